@@ -1,0 +1,9 @@
+#include "app/Fleet.h"
+
+void assignTargets() {}
+
+void drawFleet() {}
+
+void stopFleet() {}
+
+void launchFleet() {}

@@ -1,0 +1,3 @@
+#include "app/Callbacks.h"
+
+void onSpecialKey(int, int, int) {}

@@ -1,0 +1,5 @@
+#include "app/Scene.h"
+
+// Definition order is construction order.
+Vector3 launchOrigin;
+IntervalTimer ropeTimer;

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "math/IntervalTimer.h"
+#include "math/Vector3.h"
+
+// The scene's global objects. They are defined in one file, in this order, so that their
+// construction order before main is fixed.
+
+// The point from which Space launches every projectile.
+extern Vector3 launchOrigin;
+// Measures the real time between two idle calls for the rope.
+extern IntervalTimer ropeTimer;
