@@ -1,7 +1,9 @@
 #include "app/DisplayCheck.h"
 
 #ifdef _WIN32
-bool displayAvailable(int, char**) { return true; }
+bool displayAvailable(int, char**) {
+    return true;
+}
 #else
 #include <X11/Xlib.h>
 

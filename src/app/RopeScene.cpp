@@ -1,5 +1,5 @@
-#include "app/Callbacks.h"
 #include "app/RopeScene.h"
+#include "app/Callbacks.h"
 
 void kickRope() {}
 

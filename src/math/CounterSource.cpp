@@ -10,7 +10,7 @@ namespace {
 
 #ifdef _WIN32
 class PlatformCounter final : public CounterSource {
-public:
+  public:
     std::int64_t frequency() const override {
         LARGE_INTEGER value;
         QueryPerformanceFrequency(&value);
@@ -28,7 +28,7 @@ public:
 class PlatformCounter final : public CounterSource {
     using Clock = std::chrono::steady_clock;
 
-public:
+  public:
     std::int64_t frequency() const override {
         return static_cast<std::int64_t>(Clock::period::den / Clock::period::num);
     }
@@ -52,4 +52,6 @@ CounterSource& currentCounter() {
     return installedCounter != nullptr ? *installedCounter : platformCounter();
 }
 
-void setCurrentCounter(CounterSource* source) { installedCounter = source; }
+void setCurrentCounter(CounterSource* source) {
+    installedCounter = source;
+}

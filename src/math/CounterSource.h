@@ -4,7 +4,7 @@
 
 // A monotonic 64-bit counter with a fixed frequency, from which every interval timer reads time.
 class CounterSource {
-public:
+  public:
     virtual ~CounterSource() = default;
     // Counts per second; fixed for the life of the source.
     virtual std::int64_t frequency() const = 0;

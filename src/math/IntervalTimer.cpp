@@ -6,7 +6,9 @@ IntervalTimer::IntervalTimer()
     : frequency(currentCounter().frequency()),
       secondsPerCount(static_cast<float>(1.0 / static_cast<double>(frequency))) {}
 
-void IntervalTimer::start() { lastCount = currentCounter().read(); }
+void IntervalTimer::start() {
+    lastCount = currentCounter().read();
+}
 
 float IntervalTimer::elapsedSeconds() {
     currentCount = currentCounter().read();

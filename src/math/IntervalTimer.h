@@ -4,7 +4,7 @@
 
 // Seconds since the previous reading of the high-resolution counter; every reading re-bases it.
 class IntervalTimer {
-public:
+  public:
     std::int64_t frequency;
     std::int64_t lastCount = 0;
     std::int64_t currentCount = 0;

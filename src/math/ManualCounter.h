@@ -6,7 +6,7 @@
 
 // A counter that only moves when told to; it is the timers' source for as long as it exists.
 class ManualCounter final : public CounterSource {
-public:
+  public:
     // Installs this counter, at count 0, as the source of every timer constructed or read from now.
     explicit ManualCounter(std::int64_t frequency);
     // Restores the source that was current before.
@@ -20,7 +20,7 @@ public:
     // Moves the counter forward by counts.
     void advance(std::int64_t counts) { count += counts; }
 
-private:
+  private:
     std::int64_t countsPerSecond;
     std::int64_t count = 0;
     CounterSource* previous;

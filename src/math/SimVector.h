@@ -4,7 +4,7 @@
 
 // The rope physics' own three-component float vector; every operand is taken by value.
 class SimVector {
-public:
+  public:
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;

@@ -12,7 +12,7 @@ inline float squaredLength(float x, float y, float z) {
 
 // The scene's three-component float vector: positions, velocities, targets and the gizmo's tip.
 class Vector3 {
-public:
+  public:
     float x;
     float y;
     float z;
@@ -64,7 +64,8 @@ public:
 
 // The length of a: the square root of its float squared length, taken in double.
 inline float length(const Vector3& a) {
-    return static_cast<float>(std::sqrt(static_cast<double>(vector3detail::squaredLength(a.x, a.y, a.z))));
+    return static_cast<float>(
+        std::sqrt(static_cast<double>(vector3detail::squaredLength(a.x, a.y, a.z))));
 }
 
 // The distance between a and b; each difference is rounded to float before it is squared.

@@ -1,0 +1,48 @@
+#include "support/ProgramUnderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+
+namespace {
+
+const std::string program = PROJECTILES_EXECUTABLE;
+const std::string title = "Projectiles...";
+
+TEST(Program, OpensItsWindowAtTheTopLeft) {
+    ProgramUnderTest run(program);
+    ASSERT_NE(run.waitForWindow(title), 0u);
+    const WindowGeometry window = run.windowGeometry();
+    EXPECT_EQ(window.x, 0);
+    EXPECT_EQ(window.y, 0);
+    EXPECT_EQ(window.width, 1680);
+    EXPECT_EQ(window.height, 1050);
+}
+
+TEST(Program, PlainKeyKeepsItRunningAndEscapeEndsItWithStatusZero) {
+    ProgramUnderTest run(program);
+    ASSERT_NE(run.waitForWindow(title), 0u);
+    run.key("a");
+    run.key("F1");
+    run.pause(ProgramUnderTest::Seconds(0.5));
+    EXPECT_TRUE(run.running());
+    run.key("Escape");
+    const std::optional<int> status = run.waitForExit();
+    ASSERT_TRUE(status.has_value()) << "signal " << run.signalled();
+    EXPECT_EQ(*status, 0);
+}
+
+TEST(Program, WithoutADisplayItSaysSoAndFails) {
+    ProgramUnderTest run(program, {}, {"DISPLAY=:no-such-display"});
+    const std::optional<int> status = run.waitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_NE(*status, 0);
+    const std::string message = run.takeErrors();
+    // One plain sentence of the program's own, not a library's error.
+    EXPECT_EQ(message.rfind("projectiles: no X display", 0), 0u) << message;
+    EXPECT_EQ(message.find("freeglut"), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+// A GoogleTest main for tests that need the program's real window and GL context.
+
+#include "app/Callbacks.h"
+
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+bool shown = false;
+
+void noteShown() {
+    shown = true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    openWindow(&argc, argv);
+    // Out of the way of the program's own window at (0, 0), which end-to-end tests drive on the
+    // same X server, and titled apart so they never mistake one for the other.
+    glutSetWindowTitle("Projectiles... (GL test)");
+    glutPositionWindow(1800, 0);
+    // Until the window is mapped its framebuffer may not exist; a plain display callback tells
+    // when GLUT first draws it. Tests draw frames themselves with drawFrame.
+    glutDisplayFunc(noteShown);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!shown && std::chrono::steady_clock::now() < deadline) {
+        glutMainLoopEvent();
+    }
+    if (!shown) {
+        std::fprintf(stderr, "the test window was never shown\n");
+        return 1;
+    }
+    initScene();
+    onReshape(1680, 1050);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/BackBuffer.h"
+
+// A window's place and size on the screen, in pixels.
+struct WindowGeometry {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// The built program running as its own process on the current X display, driven with real X
+// input through xdotool and watched through its window and its standard output.
+class ProgramUnderTest {
+  public:
+    using Seconds = std::chrono::duration<double>;
+
+    // Starts the program at path with the given arguments and its standard output on a pipe.
+    explicit ProgramUnderTest(const std::string& path, const std::vector<std::string>& args = {},
+                              const std::vector<std::string>& environment = {});
+    // Kills the program if it still runs.
+    ~ProgramUnderTest();
+    ProgramUnderTest(const ProgramUnderTest&) = delete;
+    ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
+
+    // Waits until a top-level window with this exact title is mapped; returns it, or 0.
+    unsigned long waitForWindow(const std::string& title, Seconds timeout = Seconds(20));
+    // The window's position and size on the screen.
+    WindowGeometry windowGeometry() const;
+    // Reads the window's pixels from the X server (x from the left, y from the BOTTOM).
+    BackBuffer capture() const;
+
+    // Focuses the window and types one key, named as xdotool names keys ("space", "Return").
+    void key(const std::string& keyName);
+    // Focuses the window and runs further xdotool commands on it, e.g. {"mousemove", ...}.
+    void xdotool(const std::vector<std::string>& arguments);
+    // Sends the window manager's close request (WM_DELETE_WINDOW) to the window.
+    void requestClose();
+
+    // Whether the process has not ended yet.
+    bool running();
+    // Waits for the process to end; its exit status, or nothing if it did not end in time or
+    // ended by a signal (then signalled() tells which).
+    std::optional<int> waitForExit(Seconds timeout = Seconds(20));
+    int signalled() const { return terminatingSignal; }
+
+    // Reads what the program has written to standard output so far and is not yet taken.
+    std::string takeOutput();
+    // Reads what the program has written to standard error so far and is not yet taken.
+    std::string takeErrors();
+    // Waits until at least bytes of new output are available, or the timeout; returns them.
+    std::string waitForOutput(size_t bytes, Seconds timeout);
+
+    // Lets the program run for a while, collecting its output so that it never blocks on a
+    // full pipe.
+    void pause(Seconds duration);
+
+    // The process id.
+    int pid() const { return processId; }
+
+  private:
+    int processId = -1;
+    int outputFd = -1;
+    int errorFd = -1;
+    void* display = nullptr; // the X connection; Xlib's names stay out of this header
+    unsigned long window = 0;
+    std::optional<int> exitStatus;
+    int terminatingSignal = 0;
+    bool reaped = false;
+    std::string pending;
+    std::string errors;
+
+    void reap(bool block);
+    void takeOutputInto();
+};
+
+// Runs a command (no shell) and returns its exit status.
+int runCommand(const std::vector<std::string>& argv);
