@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <dlfcn.h>
+#include <string>
 
 namespace {
 
@@ -18,8 +20,24 @@ void noteShown() {
 
 } // namespace
 
+// Mesa unloads its driver at exit, before the leak checker runs, which leaves the checker
+// unable to name the driver's own lifetime allocations. Keeping the driver mapped lets the
+// suppressions for it apply.
+void keepGlDriverMapped() {
+    for (const char* driver : {"swrast_dri.so", "kms_swrast_dri.so"}) {
+        for (const char* folder : {"/usr/lib/x86_64-linux-gnu/dri/", "/usr/lib/dri/"}) {
+            const std::string path = std::string(folder) + driver;
+            dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+        }
+    }
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
+    keepGlDriverMapped();
     openWindow(&argc, argv);
     // Out of the way of the program's own window at (0, 0), which end-to-end tests drive on the
     // same X server, and titled apart so they never mistake one for the other.
@@ -38,5 +56,10 @@ int main(int argc, char** argv) {
     }
     initScene();
     onReshape(1680, 1050);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Releases the GL context and its buffers before exit, so the leak checker sees only what
+    // the program itself keeps.
+    glutDestroyWindow(glutGetWindow());
+    glutMainLoopEvent();
+    return result;
 }

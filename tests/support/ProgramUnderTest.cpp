@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -78,7 +79,19 @@ int runCommand(const std::vector<std::string>& argv) {
 }
 
 ProgramUnderTest::ProgramUnderTest(const std::string& path, const std::vector<std::string>& args,
-                                   const std::vector<std::string>& environment) {
+                                   const std::vector<std::string>& givenEnvironment) {
+    // The program ends through exit() with its GL context alive, as designed, and Mesa unloads
+    // its driver before the leak checker runs, so the driver's own allocations would be
+    // reported unnamed. Leaks of the program itself are checked by a dedicated run.
+    std::vector<std::string> environment = givenEnvironment;
+    const bool asanGiven =
+        std::any_of(environment.begin(), environment.end(),
+                    [](const std::string& e) { return e.rfind("ASAN_OPTIONS=", 0) == 0; });
+    if (!asanGiven) {
+        const char* inherited = std::getenv("ASAN_OPTIONS");
+        environment.push_back(std::string("ASAN_OPTIONS=") + (inherited ? inherited : "") +
+                              ":detect_leaks=0");
+    }
     int fds[2];
     int errorFds[2];
     if (pipe(fds) != 0 || pipe(errorFds) != 0) {

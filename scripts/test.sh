@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds, and runs every test through CTest on a private Xvfb
+# server: once in a normal build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh --test
+
+jobs=$(nproc)
+werror=OFF
+[[ -n "${CI:-}" ]] && werror=ON
+
+build() { # folder, extra cmake arguments...
+    local folder=$1
+    shift
+    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECTILES_WERROR=$werror "$@" \
+        >/dev/null
+    cmake --build "$folder" --parallel "$jobs"
+}
+
+build build/test
+build build/sanitize -DPROJECTILES_SANITIZE=ON
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+status=0
+echo "== Tests =="
+scripts/with-xvfb.sh ctest --test-dir build/test --output-on-failure --parallel "$jobs" || status=1
+echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
+scripts/with-xvfb.sh ctest --test-dir build/sanitize --output-on-failure --parallel "$jobs" ||
+    status=1
+exit $status
