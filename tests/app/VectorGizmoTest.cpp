@@ -106,12 +106,15 @@ void PrintTo(const ChordCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class GizmoChord : public ::testing::TestWithParam<ChordCase> {};
+// The scene's own gizmo is used: a gizmo never releases its tip, so a local one would leak.
+class GizmoChord : public ::testing::TestWithParam<ChordCase> {
+  protected:
+    void SetUp() override { *aimGizmo.tip = GetParam().tip; }
+    void TearDown() override { resetTip(); }
+};
 
 TEST_P(GizmoChord, JoinsBothLinesAtOneFifth) {
-    VectorGizmo gizmo;
-    *gizmo.tip = GetParam().tip;
-    const VectorGizmo::Chord chord = gizmo.chordEnds();
+    const VectorGizmo::Chord chord = aimGizmo.chordEnds();
     // Exact comparisons also rule out a NaN from normalising a zero vector.
     EXPECT_EQ(chord.a.x, GetParam().a.x);
     EXPECT_EQ(chord.a.y, GetParam().a.y);
@@ -119,7 +122,7 @@ TEST_P(GizmoChord, JoinsBothLinesAtOneFifth) {
     EXPECT_EQ(chord.b.x, GetParam().b.x);
     EXPECT_EQ(chord.b.y, GetParam().b.y);
     EXPECT_EQ(chord.b.z, GetParam().b.z);
-    expectTip(Vector3(0.0f, 0.0f, 0.0f)); // another gizmo's tip is its own
+    expectTip(GetParam().tip); // computing the chord leaves the tip alone
 }
 
 INSTANTIATE_TEST_SUITE_P(
