@@ -89,6 +89,7 @@ void drawFrame() {
     glColor3f(1.0f, 1.0f, 1.0f);
     drawFleet();
     drawRope();
+    aimGizmo.draw();
 }
 
 void onDisplay() {

@@ -3,3 +3,4 @@
 // Definition order is construction order.
 Vector3 launchOrigin;
 IntervalTimer ropeTimer;
+VectorGizmo aimGizmo;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/VectorGizmo.h"
 #include "math/IntervalTimer.h"
 #include "math/Vector3.h"
 
@@ -10,3 +11,5 @@
 extern Vector3 launchOrigin;
 // Measures the real time between two idle calls for the rope.
 extern IntervalTimer ropeTimer;
+// The editable vector that the arrow and page keys move.
+extern VectorGizmo aimGizmo;

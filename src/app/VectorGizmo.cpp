@@ -1,0 +1,40 @@
+#include "app/VectorGizmo.h"
+
+#include <GL/gl.h>
+
+constexpr float chordFraction = 0.2f;    // how far along both lines the chord meets them
+constexpr float gizmoLineWidth = 4.0f;   // pixels, for the gizmo's own lines
+constexpr float defaultLineWidth = 1.0f; // pixels, what every other drawing expects
+
+VectorGizmo::VectorGizmo() : tip(new Vector3(0.0f, 0.0f, 0.0f)) {}
+
+VectorGizmo::Chord VectorGizmo::chordEnds() const {
+    Vector3 a = *tip;
+    Vector3 b(tip->x, tip->y, 0.0f);
+    const float la = length(a);
+    const float lb = length(b);
+    // A zero vector stays zero through normalize and the scaling by its zero length, so a tip
+    // on the z axis or at the origin gives no NaN.
+    b.normalize();
+    a.normalize();
+    a *= la * chordFraction;
+    b *= lb * chordFraction;
+    return Chord{a, b};
+}
+
+void VectorGizmo::draw() const {
+    const Chord chord = chordEnds();
+    glLineWidth(gizmoLineWidth);
+    glBegin(GL_LINES);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(tip->x, tip->y, tip->z);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(tip->x, tip->y, 0.0f);
+    glColor3f(1.0f, 1.0f, 0.0f);
+    glVertex3f(chord.a.x, chord.a.y, chord.a.z);
+    glVertex3f(chord.b.x, chord.b.y, chord.b.z);
+    glEnd();
+    glLineWidth(defaultLineWidth);
+}
