@@ -3,6 +3,7 @@
 #include "app/VectorGizmo.h"
 #include "math/IntervalTimer.h"
 #include "math/Vector3.h"
+#include "physics/RopeSimulation.h"
 
 // The scene's global objects. They are defined in one file, in this order, so that their
 // construction order before main is fixed.
@@ -13,3 +14,5 @@ extern Vector3 launchOrigin;
 extern IntervalTimer ropeTimer;
 // The editable vector that the arrow and page keys move.
 extern VectorGizmo aimGizmo;
+// The scene's one rope, created before main and never released.
+extern RopeSimulation* rope;
