@@ -37,12 +37,15 @@ std::vector<float> coloursAfterSeed(unsigned int seed, int n) {
     return values;
 }
 
-// Steps the counter by one count before each update, so every interval is one count long.
-void fly(ManualCounter& counter, Projectile& p, int updates) {
-    for (int i = 0; i < updates; ++i) {
-        counter.advance(1);
-        p.update();
-    }
+// Steps the counter by one count before each update, so every interval is one count long;
+// returns what the updates printed.
+std::string fly(ManualCounter& counter, Projectile& p, int updates) {
+    return printedBy([&] {
+        for (int i = 0; i < updates; ++i) {
+            counter.advance(1);
+            p.update();
+        }
+    });
 }
 
 TEST(ProjectileUnlaunched, WaitsInactiveAtTheOriginAndDoesNothingOnUpdate) {
@@ -63,9 +66,7 @@ TEST(ProjectileUnlaunched, WaitsInactiveAtTheOriginAndDoesNothingOnUpdate) {
 
     p.setTarget(plusX);
     expectVector(p.velocity, origin);
-    StdoutCapture capture;
-    fly(counter, p, 5);
-    EXPECT_EQ(capture.printed(), "");
+    EXPECT_EQ(fly(counter, p, 5), "");
     EXPECT_TRUE(p.trail.empty());
     expectVector(p.position, origin);
     EXPECT_EQ(p.clock.currentCount, 0) << "an unlaunched projectile read its clock";
@@ -74,8 +75,7 @@ TEST(ProjectileUnlaunched, WaitsInactiveAtTheOriginAndDoesNothingOnUpdate) {
     p.launch(origin);
     EXPECT_TRUE(p.active);
     expectVector(p.velocity, launchVelocity(origin, plusX, 45));
-    fly(counter, p, 1);
-    EXPECT_EQ(capture.printed(), "0.016667\t");
+    EXPECT_EQ(fly(counter, p, 1), "0.016667\t");
     ASSERT_EQ(p.trail.size(), 1u);
 }
 
@@ -100,13 +100,13 @@ TEST_P(ProjectileFlight, BouncesOnlyWhereAnUpdateComesWithinATenth) {
     Projectile p;
     p.setTarget(plusX);
     p.launch(origin);
-    StdoutCapture capture;
 
     const float dt = static_cast<float>(1.0 / static_cast<double>(c.updatesPerSecond));
     int bounceAt = 0;
     float verticalAfterBounce = 0;
+    std::string printed;
     for (int k = 1; k <= c.updates; ++k) {
-        fly(counter, p, 1);
+        printed += fly(counter, p, 1);
         EXPECT_EQ(p.frameSeconds, dt);
         if (p.bounced && bounceAt == 0) {
             bounceAt = k;
@@ -137,7 +137,7 @@ TEST_P(ProjectileFlight, BouncesOnlyWhereAnUpdateComesWithinATenth) {
     for (int k = 0; k < c.updates; ++k) {
         expected += c.interval;
     }
-    EXPECT_EQ(capture.printed(), expected);
+    EXPECT_EQ(printed, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,16 +152,13 @@ TEST(ProjectileStopped, ReadsNoClockPrintsNothingAndKeepsItsTrail) {
     Projectile p;
     p.setTarget(plusX);
     p.launch(origin);
-    StdoutCapture capture;
-    fly(counter, p, 10);
-    const std::string beforeStop = capture.printed();
+    EXPECT_FALSE(fly(counter, p, 10).empty());
 
     p.active = false;
     const Vector3 position = p.position;
     const Vector3 velocity = p.velocity;
     const std::int64_t lastReading = p.clock.currentCount;
-    fly(counter, p, 100);
-    EXPECT_EQ(capture.printed(), beforeStop);
+    EXPECT_EQ(fly(counter, p, 100), "");
     EXPECT_EQ(p.trail.size(), 10u);
     expectVector(p.position, position);
     expectVector(p.velocity, velocity);
@@ -179,7 +176,6 @@ TEST(ProjectileLaunch, StartsAFreshFlightWithTheNextColours) {
     Projectile p;
     p.setTarget(plusX);
     p.launch(origin);
-    StdoutCapture capture;
     fly(counter, p, 70);
     ASSERT_TRUE(p.bounced);
 
@@ -241,7 +237,6 @@ TEST(ProjectileBounce, NeedsADistanceBelowTheDoubleTenth) {
         // Held still at the origin, so the distance is exactly the offset.
         p.velocity = origin;
         p.acceleration = origin;
-        StdoutCapture capture;
         fly(counter, p, 1);
         EXPECT_EQ(p.bounced, c.bounces) << "offset " << c.offset;
     }
@@ -252,11 +247,9 @@ TEST(ProjectileDegenerateTarget, FliesOnWithNaNPointsAndNeverBounces) {
     Projectile p;
     p.setTarget(origin);
     p.launch(origin);
-    StdoutCapture capture;
-    fly(counter, p, 3);
+    EXPECT_EQ(fly(counter, p, 3), "0.016667\t0.016667\t0.016667\t");
     EXPECT_TRUE(p.active);
     EXPECT_FALSE(p.bounced);
-    EXPECT_EQ(capture.printed(), "0.016667\t0.016667\t0.016667\t");
     ASSERT_EQ(p.trail.size(), 3u);
     for (const TrailPoint& point : p.trail) {
         EXPECT_TRUE(std::isnan(point.x));

@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 // Sends standard output into a temporary file for as long as it lives, so that a test can read
-// what was printed, and whether it was flushed.
+// what was printed, and whether it was flushed. The test framework reports on standard output
+// too, so keep assertions outside a capture's life (or use printedBy and writtenBy below).
 class StdoutCapture {
   public:
     // Flushes what was printed before, then sends standard output to the file.
@@ -49,3 +50,17 @@ class StdoutCapture {
     std::FILE* file;
     int saved;
 };
+
+// What action prints, including what is still buffered when it returns.
+template <typename Action> std::string printedBy(Action&& action) {
+    StdoutCapture capture;
+    action();
+    return capture.printed();
+}
+
+// What action prints and has flushed by the time it returns.
+template <typename Action> std::string writtenBy(Action&& action) {
+    StdoutCapture capture;
+    action();
+    return capture.written();
+}
