@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <regex>
@@ -44,6 +45,31 @@ int countAround(const BackBuffer& frame, float x, float y, float z, int radius, 
     EXPECT_TRUE(p.inFront);
     return frame.countNear(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)),
                            radius, colour);
+}
+
+// Width and height in pixels of the smallest box holding every pixel of colour in the square of
+// half-size reach around where (x, y, z) projects.
+struct Extent {
+    int width;
+    int height;
+};
+
+Extent extentAround(const BackBuffer& frame, float x, float y, float z, int reach, Rgb colour) {
+    const ScreenPoint p = projectToScreen(x, y, z);
+    const int cx = static_cast<int>(std::lround(p.x));
+    const int cy = static_cast<int>(std::lround(p.y));
+    int left = cx + reach, right = cx - reach, bottom = cy + reach, top = cy - reach;
+    for (int py = cy - reach; py <= cy + reach; ++py) {
+        for (int px = cx - reach; px <= cx + reach; ++px) {
+            if (frame.at(px, py) == colour) {
+                left = std::min(left, px);
+                right = std::max(right, px);
+                bottom = std::min(bottom, py);
+                top = std::max(top, py);
+            }
+        }
+    }
+    return Extent{right - left + 1, top - bottom + 1};
 }
 
 class FleetDrawing : public ::testing::Test {
@@ -88,6 +114,9 @@ TEST_F(FleetDrawing, UnlaunchedFleetShowsEveryRingOnItsTargetAndOneBallAtTheOrig
         const Rgb colour = distinctColour(i);
         const int ring = countAround(frame, t.x, t.y, t.z, ringReach, colour);
         EXPECT_GT(ring, 30) << "ring " << i;
+        // Lying flat and seen from just above or below, a ring is much wider than high.
+        const Extent extent = extentAround(frame, t.x, t.y, t.z, ringReach, colour);
+        EXPECT_GT(extent.width, 2 * extent.height) << "ring " << i;
         // All 14 balls rest at the origin; the first drawn hides the rest at equal depth.
         const int ball = i == 0 ? countAround(frame, 0, 0, 0, 6, colour) : 0;
         EXPECT_EQ(frame.count(colour), ring + ball) << "colour of ring " << i << " out of place";
