@@ -13,6 +13,7 @@ constexpr float ropeGroundAbsorption = 2.0f;  // friction on downward motion bel
 constexpr float ropeGroundHeight = -1.5f;     // y of the ground plane
 
 // Definition order is construction order.
+Projectile projectiles[projectileCount];
 Vector3 launchOrigin;
 IntervalTimer ropeTimer;
 VectorGizmo aimGizmo;

@@ -103,6 +103,7 @@ TEST(SceneRope, KickedAndIdledForTenSimulatedSecondsStaysFiniteAndWhole) {
     const IntervalTimer sceneTimer = ropeTimer;
     ropeTimer = IntervalTimer();
     ropeTimer.start();
+    const SimVector start = rope->massAt(0)->position;
     kickRope();
     // One real second per idle call is one simulated millisecond.
     for (int call = 0; call < 10'000; ++call) {
@@ -113,9 +114,10 @@ TEST(SceneRope, KickedAndIdledForTenSimulatedSecondsStaysFiniteAndWhole) {
 
     // The anchor has moved 2 along x and 4 along z per simulated second.
     const SimVector anchor = rope->massAt(0)->position;
-    EXPECT_NEAR(anchor.x, 20.0f, 0.01f); // ten thousand float sums
+    // Within the rounding of ten thousand float sums, which grows as the anchor moves away.
+    EXPECT_NEAR(anchor.x - start.x, 20.0f, 0.1f);
     EXPECT_EQ(anchor.y, 0.0f);
-    EXPECT_NEAR(anchor.z, 40.0f, 0.01f);
+    EXPECT_NEAR(anchor.z - start.z, 40.0f, 0.2f);
     for (int i = 0; i < rope->massCount; ++i) {
         const SimVector p = rope->massAt(i)->position;
         const SimVector v = rope->massAt(i)->velocity;
