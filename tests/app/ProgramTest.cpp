@@ -33,6 +33,20 @@ TEST(Program, PlainKeyKeepsItRunningAndEscapeEndsItWithStatusZero) {
     EXPECT_EQ(*status, 0);
 }
 
+// The program registers no close callback: freeglut's default close action ends the process
+// through a normal exit, also in flight, while the trails are being destroyed.
+TEST(Program, WindowManagerCloseEndsItWithStatusZero) {
+    ProgramUnderTest run(program);
+    ASSERT_NE(run.waitForWindow(title), 0u);
+    run.key("space");
+    ASSERT_FALSE(run.waitForOutput(1, ProgramUnderTest::Seconds(10)).empty());
+    run.requestClose();
+    const std::optional<int> status = run.waitForExit();
+    ASSERT_TRUE(status.has_value()) << "signal " << run.signalled();
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(run.takeErrors(), "");
+}
+
 TEST(Program, WithoutADisplayItSaysSoAndFails) {
     ProgramUnderTest run(program, {}, {"DISPLAY=:no-such-display"});
     const std::optional<int> status = run.waitForExit();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -195,6 +196,15 @@ void ProgramUnderTest::xdotool(const std::vector<std::string>& arguments) {
     runCommand(command);
 }
 
+void ProgramUnderTest::drag(int xButton, int fromX, int fromY, int toX, int toY) {
+    const std::string id = std::to_string(window);
+    const std::string button = std::to_string(xButton);
+    // One warp per move: the program sees the press, a single motion to the end and the release.
+    xdotool({"mousemove", "--window", id, std::to_string(fromX), std::to_string(fromY), "mousedown",
+             button, "mousemove", "--window", id, std::to_string(toX), std::to_string(toY),
+             "mouseup", button});
+}
+
 void ProgramUnderTest::requestClose() {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -294,6 +304,17 @@ std::string ProgramUnderTest::takeErrors() {
     std::string taken;
     taken.swap(errors);
     return taken;
+}
+
+long ProgramUnderTest::residentKibibytes() const {
+    std::ifstream status("/proc/" + std::to_string(processId) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
 }
 
 void ProgramUnderTest::pause(Seconds duration) {

@@ -31,6 +31,8 @@ class ProgramUnderTest {
 
     // Waits until a top-level window with this exact title is mapped; returns it, or 0.
     unsigned long waitForWindow(const std::string& title, Seconds timeout = Seconds(20));
+    // The window found by waitForWindow, or 0.
+    unsigned long windowId() const { return window; }
     // The window's position and size on the screen.
     WindowGeometry windowGeometry() const;
     // Reads the window's pixels from the X server (x from the left, y from the BOTTOM).
@@ -40,6 +42,9 @@ class ProgramUnderTest {
     void key(const std::string& keyName);
     // Focuses the window and runs further xdotool commands on it, e.g. {"mousemove", ...}.
     void xdotool(const std::vector<std::string>& arguments);
+    // Focuses the window and drags with X button 1 (left), 2 (middle) or 3 (right) from one
+    // point of the window to another (window pixels, y from the TOP, as X and GLUT count).
+    void drag(int xButton, int fromX, int fromY, int toX, int toY);
     // Sends the window manager's close request (WM_DELETE_WINDOW) to the window.
     void requestClose();
 
@@ -63,6 +68,8 @@ class ProgramUnderTest {
 
     // The process id.
     int pid() const { return processId; }
+    // The process's resident memory in kibibytes (VmRSS), or -1 once it has ended.
+    long residentKibibytes() const;
 
   private:
     int processId = -1;
