@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -307,14 +308,43 @@ std::string ProgramUnderTest::takeErrors() {
 }
 
 long ProgramUnderTest::residentKibibytes() const {
+    return statusKibibytes("VmRSS:");
+}
+
+long ProgramUnderTest::peakResidentKibibytes() const {
+    return statusKibibytes("VmHWM:");
+}
+
+long ProgramUnderTest::statusKibibytes(const std::string& field) const {
     std::ifstream status("/proc/" + std::to_string(processId) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stol(line.substr(6));
+        if (line.rfind(field, 0) == 0) {
+            return std::stol(line.substr(field.size()));
         }
     }
     return -1;
+}
+
+double ProgramUnderTest::cpuSeconds() const {
+    std::ifstream stat("/proc/" + std::to_string(processId) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The command name in parentheses may hold spaces; the fields after it do not.
+    const std::size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos) {
+        return -1.0;
+    }
+    std::istringstream fields(line.substr(nameEnd + 1));
+    std::string field;
+    // After the name: state, then 10 fields, then user and system time in clock ticks.
+    for (int i = 0; i < 11; ++i) {
+        fields >> field;
+    }
+    long user = 0;
+    long system = 0;
+    fields >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 void ProgramUnderTest::pause(Seconds duration) {

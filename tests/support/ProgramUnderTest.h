@@ -70,6 +70,10 @@ class ProgramUnderTest {
     int pid() const { return processId; }
     // The process's resident memory in kibibytes (VmRSS), or -1 once it has ended.
     long residentKibibytes() const;
+    // The most resident memory the process has had so far, in kibibytes (VmHWM), or -1.
+    long peakResidentKibibytes() const;
+    // The processor time the process has used so far, all its threads together, in seconds.
+    double cpuSeconds() const;
 
   private:
     int processId = -1;
@@ -84,6 +88,7 @@ class ProgramUnderTest {
     std::string errors;
 
     void reap(bool block);
+    long statusKibibytes(const std::string& field) const;
     void takeOutputInto();
 };
 

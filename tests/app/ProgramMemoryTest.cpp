@@ -1,0 +1,83 @@
+// The running program's memory over a short flight: it grows with the trails and with nothing
+// else. The long form is scripts/soak.sh.
+
+#include "support/ProgramUnderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string program = PROJECTILES_EXECUTABLE;
+const std::string title = "Projectiles...";
+using Seconds = ProgramUnderTest::Seconds;
+
+// The software renderer bins every sphere of a frame before it draws, so its working set grows
+// with the trails until it levels off (by about 25 MiB here, 35 MiB under the sanitizers).
+constexpr long rendererKibibytes = 48 * 1024;
+// A trail point is three floats in its projectile's trail; this leaves room for the trail's
+// spare capacity and the allocator's rounding many times over.
+constexpr double kibibytesPerPoint = 1.0;
+// How far the peak may creep while the same frame is drawn again and again: the renderer's
+// threads take and return memory in their own arenas, and the peak wanders up by 1 to 2 MiB
+// before it levels off. A leak of a hundred bytes per sphere drawn would exceed this.
+constexpr long steadyKibibytes = 4096;
+
+long items(const std::string& output) {
+    return static_cast<long>(std::count(output.begin(), output.end(), '\t'));
+}
+
+// Under AddressSanitizer freed blocks wait in a quarantine that would hold hundreds of MiB of
+// the renderer's per-frame memory; without it resident memory means what it does in a plain
+// build. The leak checker is off for the same reason as in every program test.
+std::vector<std::string> measuredEnvironment() {
+    const char* inherited = std::getenv("ASAN_OPTIONS");
+    return {std::string("ASAN_OPTIONS=") + (inherited ? inherited : "") +
+            ":detect_leaks=0:quarantine_size_mb=0"};
+}
+
+TEST(ProgramMemory, GrowsWithTheTrailsAndNotWithTheFrames) {
+    ProgramUnderTest run(program, {}, measuredEnvironment());
+    ASSERT_NE(run.waitForWindow(title), 0u);
+    run.pause(Seconds(0.5));
+    // Peaks, since the renderer takes and returns memory within every frame.
+    const long before = run.peakResidentKibibytes();
+    ASSERT_GT(before, 0);
+
+    // Every item printed is one update of one projectile, that is one trail point.
+    run.key("space");
+    long points = 0;
+    for (int sample = 0; sample < 10; ++sample) {
+        run.pause(Seconds(0.25));
+        points += items(run.takeOutput());
+        const long peak = run.peakResidentKibibytes();
+        EXPECT_LE(peak - before, rendererKibibytes + static_cast<long>(kibibytesPerPoint * points))
+            << "after " << points << " trail points";
+    }
+    EXPECT_GT(points, 14 * 10) << "the fleet hardly flew";
+
+    // Stopped, the fleet keeps its trails and every frame draws them again: nothing more may
+    // be kept for that, however many frames are drawn.
+    run.key("Return");
+    run.pause(Seconds(1));
+    run.takeOutput();
+    const long frozen = run.peakResidentKibibytes();
+    const double cpuFrozen = run.cpuSeconds();
+    run.pause(Seconds(2));
+    EXPECT_EQ(run.takeOutput(), "");
+    EXPECT_LE(run.peakResidentKibibytes() - frozen, steadyKibibytes) << "from " << frozen << " KiB";
+    // Frames did go on: drawing hundreds of spheres per frame keeps the processor busy.
+    EXPECT_GT(run.cpuSeconds() - cpuFrozen, 0.5);
+
+    run.key("Escape");
+    const std::optional<int> status = run.waitForExit();
+    ASSERT_TRUE(status.has_value()) << "signal " << run.signalled();
+    EXPECT_EQ(*status, 0);
+}
+
+} // namespace
