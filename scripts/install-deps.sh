@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libx11-dev
     libgl1-mesa-dri)
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool)
+    packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool valgrind)
 fi
 
 missing=()
