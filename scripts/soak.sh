@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Long run: starts the program on a private Xvfb server, presses Space once (the 14 projectiles
+# then fly until the end, since nothing stops a flight but Enter) and reports every few seconds
+# the frame rate, the trail points so far and the resident memory, then quits with Esc.
+# Usage: soak.sh [seconds]   (default 60; SOAK_EVERY sets the report interval, default 5 s)
+#
+# Both rates come from the console output: every "%f\t" item is one update of one projectile,
+# that is one trail point, and each frame prints one item per projectile.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-60}
+every=${SOAK_EVERY:-5}
+if ! [[ "$seconds" =~ ^[0-9]+$ && "$every" =~ ^[0-9]+$ && "$every" -gt 0 ]]; then
+    echo "usage: $0 [seconds]   (whole seconds; SOAK_EVERY, if set, too)" >&2
+    exit 2
+fi
+
+if [[ "${SOAK_ON_PRIVATE_DISPLAY:-}" != 1 ]]; then
+    scripts/install-deps.sh --test
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    cmake --build build/release --parallel "$(nproc)" --target projectiles >/dev/null
+    SOAK_ON_PRIVATE_DISPLAY=1 exec scripts/with-xvfb.sh "$0" "$seconds"
+fi
+
+projectiles=14
+output=$(mktemp)
+build/release/src/app/projectiles >"$output" &
+program=$!
+trap 'kill "$program" 2>/dev/null || true; rm -f "$output"' EXIT
+
+window=""
+for _ in $(seq 1 200); do
+    window=$(xdotool search --onlyvisible --name '^Projectiles\.\.\.$' 2>/dev/null | head -n 1 ||
+        true)
+    [[ -n "$window" ]] && break
+    kill -0 "$program" 2>/dev/null || { echo "the program ended before its window opened" >&2; exit 1; }
+    sleep 0.1
+done
+[[ -n "$window" ]] || { echo "the program's window did not appear" >&2; exit 1; }
+
+items() { tr -cd '\t' <"$output" | wc -c; }
+resident() { awk '/^VmRSS:/ { print $2 }' "/proc/$program/status"; }
+now() { date +%s.%N; }
+
+before=$(resident)
+xdotool windowfocus --sync "$window" key space
+start=$(now)
+echo "Soaking for $seconds s: all $projectiles projectiles in flight; resident before Space: $((before / 1024)) MiB"
+printf '%9s %10s %14s %14s\n' "seconds" "frames/s" "trail points" "resident MiB"
+
+last_time=$start
+last_items=0
+first_items=""
+first_resident=""
+while :; do
+    sleep "$every"
+    if ! kill -0 "$program" 2>/dev/null; then
+        echo "the program ended on its own" >&2
+        exit 1
+    fi
+    t=$(now)
+    n=$(items)
+    rss=$(resident)
+    awk -v t="$t" -v s="$start" -v lt="$last_time" -v n="$n" -v ln="$last_items" \
+        -v p="$projectiles" -v rss="$rss" \
+        'BEGIN { printf "%9.1f %10.1f %14d %14.1f\n", t - s, (n - ln) / p / (t - lt), n, rss / 1024 }'
+    if [[ -z "$first_items" ]]; then
+        first_items=$n
+        first_resident=$rss
+    fi
+    last_time=$t
+    last_items=$n
+    awk -v t="$t" -v s="$start" -v limit="$seconds" 'BEGIN { exit !(t - s >= limit) }' && break
+done
+
+xdotool windowfocus --sync "$window" key Escape
+status=0
+wait "$program" || status=$?
+trap 'rm -f "$output"' EXIT
+awk -v n="$last_items" -v fn="$first_items" -v rss="$rss" -v frss="$first_resident" \
+    'BEGIN {
+        printf "Since the first report: %d more trail points, resident memory %+.1f MiB",
+            n - fn, (rss - frss) / 1024
+        if (n > fn) printf " (%.0f bytes per point)", (rss - frss) * 1024 / (n - fn)
+        printf "\n"
+    }'
+echo "Exit status after Esc: $status"
+exit "$status"
