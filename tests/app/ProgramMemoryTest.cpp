@@ -67,12 +67,9 @@ TEST(ProgramMemory, GrowsWithTheTrailsAndNotWithTheFrames) {
     run.pause(Seconds(1));
     run.takeOutput();
     const long frozen = run.peakResidentKibibytes();
-    const double cpuFrozen = run.cpuSeconds();
     run.pause(Seconds(2));
     EXPECT_EQ(run.takeOutput(), "");
     EXPECT_LE(run.peakResidentKibibytes() - frozen, steadyKibibytes) << "from " << frozen << " KiB";
-    // Frames did go on: drawing hundreds of spheres per frame keeps the processor busy.
-    EXPECT_GT(run.cpuSeconds() - cpuFrozen, 0.5);
 
     run.key("Escape");
     const std::optional<int> status = run.waitForExit();

@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -324,27 +323,6 @@ long ProgramUnderTest::statusKibibytes(const std::string& field) const {
         }
     }
     return -1;
-}
-
-double ProgramUnderTest::cpuSeconds() const {
-    std::ifstream stat("/proc/" + std::to_string(processId) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // The command name in parentheses may hold spaces; the fields after it do not.
-    const std::size_t nameEnd = line.rfind(')');
-    if (nameEnd == std::string::npos) {
-        return -1.0;
-    }
-    std::istringstream fields(line.substr(nameEnd + 1));
-    std::string field;
-    // After the name: state, then 10 fields, then user and system time in clock ticks.
-    for (int i = 0; i < 11; ++i) {
-        fields >> field;
-    }
-    long user = 0;
-    long system = 0;
-    fields >> user >> system;
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 void ProgramUnderTest::pause(Seconds duration) {

@@ -72,8 +72,6 @@ class ProgramUnderTest {
     long residentKibibytes() const;
     // The most resident memory the process has had so far, in kibibytes (VmHWM), or -1.
     long peakResidentKibibytes() const;
-    // The processor time the process has used so far, all its threads together, in seconds.
-    double cpuSeconds() const;
 
   private:
     int processId = -1;
