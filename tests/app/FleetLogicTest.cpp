@@ -1,6 +1,6 @@
 #include "app/Fleet.h"
 #include "app/Scene.h"
-#include "ballistics/StdoutCapture.h"
+#include "support/StdoutCapture.h"
 #include "math/ManualCounter.h"
 
 #include <gtest/gtest.h>

@@ -1,17 +1,17 @@
 #include "app/Fleet.h"
 #include "app/Callbacks.h"
 #include "app/Scene.h"
-#include "ballistics/StdoutCapture.h"
 #include "math/ManualCounter.h"
 #include "support/BackBuffer.h"
+#include "support/ConsoleOutput.h"
 #include "support/ScreenProjection.h"
+#include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <regex>
 #include <string>
 
 namespace {
@@ -171,7 +171,7 @@ TEST_F(FleetDrawing, PrintsOneIntervalPerActiveProjectilePerFrameUntilEnter) {
     paintFleet();
     // Read without flushing: the fleet itself must have flushed every frame.
     const std::string printed = frames(3);
-    EXPECT_TRUE(std::regex_match(printed, std::regex("^([0-9]+\\.[0-9]{6}\t)+$"))) << printed;
+    EXPECT_TRUE(isIntervalItems(printed)) << printed;
     std::string expected;
     for (int k = 0; k < 3 * projectileCount; ++k) {
         expected += "0.016667\t";

@@ -1,6 +1,6 @@
 #include "ballistics/Projectile.h"
 #include "ballistics/LaunchSolver.h"
-#include "ballistics/StdoutCapture.h"
+#include "support/StdoutCapture.h"
 #include "math/ManualCounter.h"
 
 #include <gtest/gtest.h>
