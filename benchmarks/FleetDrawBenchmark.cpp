@@ -5,6 +5,7 @@
 #include "app/Camera.h"
 #include "app/Fleet.h"
 #include "app/Scene.h"
+#include "ballistics/ViewFrustum.h"
 #include "math/ManualCounter.h"
 
 #include <GL/freeglut.h>
@@ -18,9 +19,10 @@
 
 namespace {
 
-constexpr int windowWidth = 1680;   // pixels, the program's window
-constexpr int windowHeight = 1050;  // pixels
-constexpr int countsPerSecond = 60; // one count per update: a steady 1/60 s
+constexpr int windowWidth = 1680;                        // pixels, the program's window
+constexpr int windowHeight = 1050;                       // pixels
+constexpr int countsPerSecond = 60;                      // one count per update: a steady 1/60 s
+constexpr double trailPointRadius = 0.05000000074505806; // scene units, the float 0.05 widened
 
 // A camera pose in the units of the camera globals.
 struct CameraPose {
@@ -95,22 +97,38 @@ long growTrails(long points) {
     return held;
 }
 
-// One whole frame as the display callback draws it, finished before the clock stops.
+// How many trail points lie at least partly in the view that the last frame left current.
+long pointsInView() {
+    const ViewFrustum view = ViewFrustum::current();
+    long inView = 0;
+    for (const Projectile& p : projectiles) {
+        for (const TrailPoint& point : p.trail) {
+            inView += !view.excludesSphere(point.x, point.y, point.z, trailPointRadius);
+        }
+    }
+    return inView;
+}
+
+// One whole frame as the display callback draws it, finished before the clock stops; with the
+// third argument 0 every point is sent to OpenGL, as a reference.
 void drawFrames(benchmark::State& state) {
     const long points = state.range(0);
     applyPose(cameraPoses[state.range(1)]);
+    Projectile::skipOutOfView = state.range(2) != 0;
     const long held = growTrails(points);
     for (auto _ : state) {
         drawFrame();
         glFinish();
     }
     state.counters["points"] = static_cast<double>(held);
+    state.counters["inView"] = static_cast<double>(pointsInView());
+    Projectile::skipOutOfView = true;
     applyPose(cameraPoses[0]);
 }
 
 BENCHMARK(drawFrames)
-    ->ArgNames({"points", "camera"})
-    ->ArgsProduct({{1000, 10000, 50000, 200000}, {0, 1}})
+    ->ArgNames({"points", "camera", "skip"})
+    ->ArgsProduct({{1000, 10000, 50000, 200000}, {0, 1}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
