@@ -15,13 +15,15 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int windowWidth = 1680;                        // pixels, the program's window
-constexpr int windowHeight = 1050;                       // pixels
-constexpr int countsPerSecond = 60;                      // one count per update: a steady 1/60 s
+constexpr int windowWidth = 1680;        // pixels, the program's window
+constexpr int windowHeight = 1050;       // pixels
+constexpr int countsPerSecond = 60;      // one count per update: a steady 1/60 s
+constexpr int heapTrimBytes = 256 << 20; // free memory glibc may keep at the top of the heap
 constexpr double trailPointRadius = 0.05000000074505806; // scene units, the float 0.05 widened
 
 // A camera pose in the units of the camera globals.
@@ -130,6 +132,8 @@ BENCHMARK(drawFrames)
     ->ArgNames({"points", "camera", "skip"})
     ->ArgsProduct({{1000, 10000, 50000, 200000}, {0, 1}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
+    // Untimed frames first, so the renderer's first-use costs fall outside the figures.
+    ->MinWarmUpTime(0.2)
     ->UseRealTime();
 
 bool shown = false;
@@ -157,6 +161,12 @@ bool openProgramWindow(int* argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Drawing a sphere allocates and frees memory inside GLUT or OpenGL. Until glibc's own
+    // threshold for giving freed memory back has risen (only after some large block was freed),
+    // that memory goes back to the system and is taken again sphere after sphere, which roughly
+    // doubles the cost of a sphere early in a process. A fixed threshold measures every case
+    // in the same heap state, whatever ran before it.
+    mallopt(M_TRIM_THRESHOLD, heapTrimBytes);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
