@@ -13,7 +13,7 @@ constexpr double absoluteMargin = 1e-4;
 // can stray from its exact place by a few float roundings of those coordinates.
 constexpr double relativeMargin = 1e-5;
 
-constexpr int planeCount = 6;
+constexpr int planeCount = 6; // left, right, bottom, top, near, far
 
 // Element (row, column) of a 4x4 matrix stored by columns.
 double element(const double m[16], int row, int column) {

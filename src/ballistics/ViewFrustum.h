@@ -9,8 +9,8 @@ class ViewFrustum {
     // Left, right, bottom, top, near and far, each as a, b, c, d with (a, b, c) of unit length
     // and pointing inwards: a point lies inside a plane where a x + b y + c z + d >= 0.
     double planes[6][4];
-    // The sum of the magnitudes of the model-view's translation, in scene units: how far from
-    // the eye the coordinates that OpenGL rounds can lie.
+    // The sum of the magnitudes of the model-view's translation, in scene units. With a point's
+    // own coordinates it bounds how much OpenGL's float transform of that point can round.
     double translationSize;
 
     // The frustum of projection x modelView, both stored by columns as OpenGL stores them.

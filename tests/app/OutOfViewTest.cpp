@@ -23,6 +23,11 @@ namespace {
 // Seven seconds of flight: the arcs aimed at z = 2 and z = 4 have passed far below and behind
 // the default eye at z = 15, and most of every trail has fallen out of the default view.
 constexpr int flightUpdates = 420;
+// The ring's colour, which the fleet makes current before draw.
+constexpr float ringColour[3] = {0.25f, 0.5f, 0.75f};
+// Points in and far out of the default view.
+const Vector3 inView(0, 0, 0);
+const Vector3 outOfView(1000, 0, 0);
 
 struct CameraPose {
     float distance;
@@ -222,11 +227,6 @@ void PrintTo(const ColourCase& c, std::ostream* os) {
 
 class OutOfViewColour : public OutOfView, public ::testing::WithParamInterface<ColourCase> {};
 
-// The ring's colour, which the fleet makes current before draw.
-constexpr float ringColour[3] = {0.25f, 0.5f, 0.75f};
-const Vector3 inView(0, 0, 0);
-const Vector3 outOfView(1000, 0, 0);
-
 TEST_P(OutOfViewColour, LeavesTheLastPointsColourCurrent) {
     const ColourCase& c = GetParam();
     Projectile& p = projectiles[0];
@@ -246,13 +246,11 @@ TEST_P(OutOfViewColour, LeavesTheLastPointsColourCurrent) {
     });
     ASSERT_EQ(p.trail.size(), c.points.size());
 
+    const float red[3] = {1.0f, 0.0f, 0.0f};
     const float* expected = c.expected == ColourCase::ring  ? ringColour
                             : c.expected == ColourCase::own ? p.color
-                                                            : nullptr;
-    const float redColour[3] = {1.0f, 0.0f, 0.0f};
-    if (expected == nullptr) {
-        expected = redColour;
-    }
+                                                            : red;
+    applyPose(defaultPose);
     loadCamera();
     for (bool skip : {false, true}) {
         Projectile::skipOutOfView = skip;

@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double fovY = 45.0;              // degrees, the program's vertical field of view
-constexpr double aspect = 1680.0 / 1050.0; // the program's window
-constexpr double nearZ = 0.1;
-constexpr double farZ = 100.0;
-constexpr double radius = 0.05000000074505806; // the trail's spheres
+constexpr double pi = 3.141592653589793;       // radians in a half turn
+constexpr double fovY = 45.0;                  // degrees, the program's vertical field of view
+constexpr double aspect = 1680.0 / 1050.0;     // the program's window
+constexpr double nearZ = 0.1;                  // scene units from the eye to the near plane
+constexpr double farZ = 100.0;                 // scene units from the eye to the far plane
+constexpr double radius = 0.05000000074505806; // scene units, the trail's spheres
 constexpr double touching = 0.049;             // a centre this far out still reaches in
 constexpr double clear = 0.06;                 // a centre this far out lies wholly out
 const double tanY = std::tan(fovY / 2.0 * pi / 180.0);
@@ -25,6 +25,10 @@ const double inf = std::numeric_limits<double>::infinity();
 struct Point {
     double x, y, z;
 };
+
+// An eye at (0, 2, 15) turned by yaw degrees about the vertical: eye = R (world - eyePosition).
+constexpr double yawDegrees = 30.0;
+const Point eyePosition{0.0, 2.0, 15.0};
 
 // The program's perspective, as gluPerspective builds it, by columns.
 void perspective(double m[16]) {
@@ -38,10 +42,6 @@ void perspective(double m[16]) {
     m[11] = -1.0;
     m[14] = 2.0 * farZ * nearZ / (nearZ - farZ);
 }
-
-// An eye at (0, 2, 15) turned by yaw degrees about the vertical: eye = R (world - eyePosition).
-constexpr double yawDegrees = 30.0;
-const Point eyePosition{0.0, 2.0, 15.0};
 
 void modelView(double m[16]) {
     const double a = yawDegrees * pi / 180.0;
