@@ -2,7 +2,7 @@
 #include "app/Camera.h"
 #include "app/Fleet.h"
 #include "app/Scene.h"
-#include "ballistics/StdoutCapture.h"
+#include "support/StdoutCapture.h"
 #include "math/ManualCounter.h"
 #include "support/BackBuffer.h"
 #include "support/ScreenProjection.h"
