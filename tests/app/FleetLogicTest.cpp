@@ -1,7 +1,7 @@
 #include "app/Fleet.h"
 #include "app/Scene.h"
-#include "support/StdoutCapture.h"
 #include "math/ManualCounter.h"
+#include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
 

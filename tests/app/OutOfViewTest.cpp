@@ -2,10 +2,10 @@
 #include "app/Camera.h"
 #include "app/Fleet.h"
 #include "app/Scene.h"
-#include "support/StdoutCapture.h"
 #include "math/ManualCounter.h"
 #include "support/BackBuffer.h"
 #include "support/ScreenProjection.h"
+#include "support/StdoutCapture.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
