@@ -7,6 +7,7 @@
 #include "app/Scene.h"
 #include "ballistics/ViewFrustum.h"
 #include "math/ManualCounter.h"
+#include "support/CameraPose.h"
 
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
@@ -26,29 +27,12 @@ constexpr int countsPerSecond = 60;      // one count per update: a steady 1/60 
 constexpr int heapTrimBytes = 256 << 20; // free memory glibc may keep at the top of the heap
 constexpr double trailPointRadius = 0.05000000074505806; // scene units, the float 0.05 widened
 
-// A camera pose in the units of the camera globals.
-struct CameraPose {
-    float distance;
-    float panX;
-    float panY;
-    float pitch;
-    float yaw;
-};
-
 // The program's start-up view, and one zoomed out and tilted down over the launch so that the
 // arcs and the first seconds of every fall are in view.
 constexpr CameraPose cameraPoses[] = {
     {15.0f, 0.0f, -2.0f, 0.0f, 0.001f},
     {20.0f, 0.0f, 0.0f, 75.0f, 30.0f},
 };
-
-void applyPose(const CameraPose& pose) {
-    cameraDistance = pose.distance;
-    cameraPanX = pose.panX;
-    cameraPanY = pose.panY;
-    cameraPitch = pose.pitch;
-    cameraYaw = pose.yaw;
-}
 
 // Sends standard output to /dev/null for as long as it lives, so the intervals the updates
 // print cost nothing in the figures and do not clutter the report.

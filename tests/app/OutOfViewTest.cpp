@@ -2,10 +2,12 @@
 #include "app/Camera.h"
 #include "app/Fleet.h"
 #include "app/Scene.h"
-#include "math/ManualCounter.h"
 #include "support/BackBuffer.h"
+#include "support/CameraPose.h"
+#include "support/FleetColours.h"
 #include "support/ScreenProjection.h"
 #include "support/StdoutCapture.h"
+#include "support/SteadyFleetClock.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -13,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,24 +30,6 @@ constexpr float ringColour[3] = {0.25f, 0.5f, 0.75f};
 const Vector3 inView(0, 0, 0);
 const Vector3 outOfView(1000, 0, 0);
 
-struct CameraPose {
-    float distance;
-    float panX;
-    float panY;
-    float pitch;
-    float yaw;
-};
-
-constexpr CameraPose defaultPose{15.0f, 0.0f, -2.0f, 0.0f, 0.001f};
-
-void applyPose(const CameraPose& pose) {
-    cameraDistance = pose.distance;
-    cameraPanX = pose.panX;
-    cameraPanY = pose.panY;
-    cameraPitch = pose.pitch;
-    cameraYaw = pose.yaw;
-}
-
 // The model-view that the frame sets up for the camera globals.
 void loadCamera() {
     glMatrixMode(GL_MODELVIEW);
@@ -55,18 +38,6 @@ void loadCamera() {
     glTranslatef(cameraPanX, cameraPanY, 0.0f);
     glRotatef(cameraPitch, 1.0f, 0.0f, 0.0f);
     glRotatef(cameraYaw, 0.0f, 1.0f, 0.0f);
-}
-
-// Colours that nothing else in the scene uses and that read back exactly.
-Rgb fleetColour(int i) {
-    return Rgb{static_cast<unsigned char>(40 + 15 * i), static_cast<unsigned char>(235 - 13 * i),
-               static_cast<unsigned char>(i % 2 == 0 ? 90 : 200)};
-}
-
-void paint(Projectile& p, Rgb colour) {
-    p.color[0] = static_cast<float>(colour.r) / 255.0f;
-    p.color[1] = static_cast<float>(colour.g) / 255.0f;
-    p.color[2] = static_cast<float>(colour.b) / 255.0f;
 }
 
 // Pixels that differ between two frames of the same size.
@@ -82,22 +53,11 @@ int differingPixels(const BackBuffer& a, const BackBuffer& b) {
 
 class OutOfView : public ::testing::Test {
   protected:
-    std::unique_ptr<ManualCounter> counter;
+    // The fleet flies on a steady 1/60 s and is unlaunched again afterwards.
+    SteadyFleetClock clock;
 
-    void SetUp() override {
-        counter = std::make_unique<ManualCounter>(60);
-        for (Projectile& p : projectiles) {
-            p.clock = IntervalTimer();
-        }
-    }
-
-    // Back to the unlaunched fleet, the default camera and skipping on, for whatever runs next.
+    // Back to the default camera and skipping on, for whatever runs next.
     void TearDown() override {
-        counter.reset();
-        for (Projectile& p : projectiles) {
-            p = Projectile();
-        }
-        assignTargets();
         applyPose(defaultPose);
         Projectile::skipOutOfView = true;
     }
@@ -108,16 +68,14 @@ class OutOfView : public ::testing::Test {
         launchFleet();
         printedBy([&] {
             for (int k = 0; k < updates; ++k) {
-                counter->advance(1);
+                clock.advance();
                 for (Projectile& p : projectiles) {
                     p.update();
                 }
             }
         });
         stopFleet();
-        for (int i = 0; i < projectileCount; ++i) {
-            paint(projectiles[i], fleetColour(i));
-        }
+        paintFleet();
     }
 
     // One frame as the program draws it, with or without passing over what is out of view.
@@ -152,7 +110,7 @@ TEST_P(OutOfViewFrames, AreIdenticalWithAndWithoutSkipping) {
 
     int fleetPixels = 0;
     for (int i = 0; i < projectileCount; ++i) {
-        fleetPixels += everything.count(fleetColour(i));
+        fleetPixels += everything.count(distinctColour(i));
     }
     EXPECT_EQ(fleetPixels > 0, c.showsFleet) << fleetPixels << " pixels of the fleet";
 }
@@ -240,7 +198,7 @@ TEST_P(OutOfViewColour, LeavesTheLastPointsColourCurrent) {
     printedBy([&] {
         for (const Vector3& point : c.points) {
             p.position = point;
-            counter->advance(1);
+            clock.advance();
             p.update();
         }
     });
