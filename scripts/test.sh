@@ -18,7 +18,8 @@ build() { # folder, extra cmake arguments...
     cmake --build "$folder" --parallel "$jobs"
 }
 
-build build/test
+# The benchmarks are built too, so they keep compiling; they run only through scripts/bench.sh.
+build build/test -DPROJECTILES_BENCHMARKS=ON
 build build/sanitize -DPROJECTILES_SANITIZE=ON
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"

@@ -1,9 +1,11 @@
 #include "ballistics/Projectile.h"
 
 #include "ballistics/LaunchSolver.h"
+#include "ballistics/ViewFrustum.h"
 
 #include <GL/glut.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -27,6 +29,15 @@ static_assert((static_cast<long long>(RAND_MAX) + 1) % randomSpan == 0,
 // The strict test against the double 0.1; a NaN distance never passes.
 bool nearTarget(const Vector3& point, const Vector3& target) {
     return static_cast<double>(distance(point, target)) < hitDistance;
+}
+
+// The colour of a trail point: red near the target, the projectile's own elsewhere.
+void setPointColour(const TrailPoint& point, const Vector3& target, const float color[3]) {
+    if (nearTarget(Vector3(point.x, point.y, point.z), target)) {
+        glColor3f(1.0f, 0.0f, 0.0f);
+    } else {
+        glColor3f(color[0], color[1], color[2]);
+    }
 }
 
 void drawBallAt(float x, float y, float z) {
@@ -91,24 +102,43 @@ void Projectile::update() {
     // Semi-implicit Euler: the position moves with the velocity already updated.
     velocity += acceleration * frameSeconds;
     position += velocity * frameSeconds;
-    trail.emplace_back(position.x, position.y, position.z);
+    trail.append(position.x, position.y, position.z);
     if (!bounced && nearTarget(position, target)) {
         bounce();
     }
 }
 
 void Projectile::draw() {
+    // A trail grows without end while most of it falls out of view, so everything that lies
+    // wholly outside the view is passed over: first whole runs by their boxes, then single
+    // points. The test is in world space, where points behind the eye need no special case.
+    const ViewFrustum view = skipOutOfView ? ViewFrustum::current() : ViewFrustum::everywhere();
+    const double radius = static_cast<double>(ballRadius);
     // The ball takes the current colour, which the fleet has set to this projectile's.
-    drawBallAt(position.x, position.y, position.z);
+    if (!view.excludesSphere(position.x, position.y, position.z, radius)) {
+        drawBallAt(position.x, position.y, position.z);
+    }
     const std::size_t count = trail.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const TrailPoint& point = trail[i];
-        if (nearTarget(Vector3(point.x, point.y, point.z), target)) {
-            glColor3f(1.0f, 0.0f, 0.0f);
-        } else {
-            glColor3f(color[0], color[1], color[2]);
+    bool lastDrawn = true;
+    for (std::size_t run = 0; run < trail.runCount(); ++run) {
+        if (view.excludesBox(trail.runBounds(run), radius)) {
+            lastDrawn = false;
+            continue;
         }
-        drawBallAt(point.x, point.y, point.z);
+        const std::size_t end = std::min(count, (run + 1) * Trail::runLength);
+        for (std::size_t i = run * Trail::runLength; i < end; ++i) {
+            const TrailPoint& point = trail[i];
+            lastDrawn = !view.excludesSphere(point.x, point.y, point.z, radius);
+            if (lastDrawn) {
+                setPointColour(point, target, color);
+                drawBallAt(point.x, point.y, point.z);
+            }
+        }
+    }
+    // Whatever is drawn next without a colour of its own takes the last point's, as it would
+    // had every point been drawn.
+    if (!lastDrawn) {
+        setPointColour(trail.back(), target, color);
     }
     glutPostRedisplay();
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "ballistics/TrailPoint.h"
+#include "ballistics/Trail.h"
 #include "math/IntervalTimer.h"
 #include "math/Vector3.h"
-
-#include <vector>
 
 // One ballistic shot: its target, colour, flight under constant gravity, trail and single bounce.
 class Projectile {
@@ -27,7 +25,11 @@ class Projectile {
     // Whether the current flight has bounced already.
     bool bounced = false;
     // The position after each update of the current flight, oldest first.
-    std::vector<TrailPoint> trail;
+    Trail trail;
+
+    // Whether draw passes over the ball and the trail points that lie wholly out of view, which
+    // change no pixel; off, it sends every one of them to OpenGL.
+    inline static bool skipOutOfView = true;
 
     // Waits unlaunched at the origin with a random colour, and seeds the random generator.
     Projectile();
@@ -43,7 +45,8 @@ class Projectile {
     // While active: advances the flight by the interval since the previous update, prints it,
     // extends the trail and bounces on the first approach within 0.1 of the target.
     void update();
-    // Draws the ball and the trail (red near the target), then requests a redisplay.
+    // Draws the ball and the trail (red near the target) where they can be seen, leaves the
+    // colour of the last trail point current, then requests a redisplay.
     void draw();
     // Reverses the vertical velocity and marks the flight as bounced.
     void bounce();

@@ -1,12 +1,11 @@
 #include "app/Fleet.h"
 #include "app/Scene.h"
-#include "ballistics/StdoutCapture.h"
-#include "math/ManualCounter.h"
+#include "support/StdoutCapture.h"
+#include "support/SteadyFleetClock.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,30 +15,15 @@ namespace {
 // fleet's order at a steady 1/60 s.
 class FleetLogic : public ::testing::Test {
   protected:
-    std::unique_ptr<ManualCounter> counter;
+    SteadyFleetClock clock;
 
-    void SetUp() override {
-        counter = std::make_unique<ManualCounter>(60);
-        for (Projectile& p : projectiles) {
-            p.clock = IntervalTimer();
-        }
-        assignTargets();
-    }
-
-    // Back to the unlaunched fleet on the platform's clock, for whatever runs next.
-    void TearDown() override {
-        counter.reset();
-        for (Projectile& p : projectiles) {
-            p = Projectile();
-        }
-        assignTargets();
-    }
+    void SetUp() override { assignTargets(); }
 
     // Steps every projectile n times in index order; returns what they printed.
     std::string frames(int n) {
         return printedBy([&] {
             for (int k = 0; k < n; ++k) {
-                counter->advance(1);
+                clock.advance();
                 for (Projectile& p : projectiles) {
                     p.update();
                 }

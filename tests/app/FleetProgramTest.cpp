@@ -1,9 +1,9 @@
+#include "support/ConsoleOutput.h"
 #include "support/ProgramUnderTest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 
 namespace {
@@ -13,27 +13,6 @@ const std::string title = "Projectiles...";
 constexpr long projectileCount = 14;
 
 using Seconds = ProgramUnderTest::Seconds;
-
-long items(const std::string& output) {
-    return static_cast<long>(std::count(output.begin(), output.end(), '\t'));
-}
-
-// Whether output is nothing but items "%f\t" of non-negative intervals. Checked item by item:
-// one regular expression over thousands of items would recurse too deeply.
-bool onlyIntervals(const std::string& output) {
-    const std::regex item("[0-9]+\\.[0-9]{6}");
-    std::size_t begin = 0;
-    while (begin < output.size()) {
-        const std::size_t tab = output.find('\t', begin);
-        if (tab == std::string::npos ||
-            !std::regex_match(output.begin() + static_cast<long>(begin),
-                              output.begin() + static_cast<long>(tab), item)) {
-            return false;
-        }
-        begin = tab + 1;
-    }
-    return true;
-}
 
 // The start of a long output, for a failure message.
 std::string head(const std::string& output) {
@@ -51,12 +30,12 @@ TEST(ProgramFleet, PrintsWholeFramesOfIntervalsOnlyBetweenSpaceAndEnter) {
     std::string flight = run.waitForOutput(1, Seconds(10));
     ASSERT_FALSE(flight.empty());
     // Each frame's items arrive together, so every read ends on a whole frame.
-    EXPECT_EQ(items(flight) % projectileCount, 0) << head(flight);
+    EXPECT_EQ(intervalItemCount(flight) % projectileCount, 0) << head(flight);
     run.pause(Seconds(0.5));
     const std::string later = run.takeOutput();
-    EXPECT_EQ(items(later) % projectileCount, 0) << head(later);
+    EXPECT_EQ(intervalItemCount(later) % projectileCount, 0) << head(later);
     flight += later;
-    EXPECT_TRUE(onlyIntervals(flight)) << head(flight);
+    EXPECT_TRUE(isIntervalItems(flight)) << head(flight);
 
     run.key("Return");
     run.pause(Seconds(0.5));

@@ -1,17 +1,17 @@
 #include "app/Fleet.h"
 #include "app/Callbacks.h"
 #include "app/Scene.h"
-#include "ballistics/StdoutCapture.h"
-#include "math/ManualCounter.h"
 #include "support/BackBuffer.h"
+#include "support/ConsoleOutput.h"
+#include "support/FleetColours.h"
 #include "support/ScreenProjection.h"
+#include "support/StdoutCapture.h"
+#include "support/SteadyFleetClock.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <regex>
 #include <string>
 
 namespace {
@@ -20,24 +20,6 @@ constexpr unsigned char keyEnter = 13;
 constexpr unsigned char keySpace = 32;
 constexpr Rgb red{255, 0, 0};
 constexpr int ringReach = 70; // pixels around a target's projection that hold its whole ring
-
-// Colours that nothing else in the scene uses and that read back exactly.
-Rgb distinctColour(int i) {
-    return Rgb{static_cast<unsigned char>(40 + 15 * i), static_cast<unsigned char>(235 - 13 * i),
-               static_cast<unsigned char>(i % 2 == 0 ? 90 : 200)};
-}
-
-void paint(Projectile& p, Rgb colour) {
-    p.color[0] = static_cast<float>(colour.r) / 255.0f;
-    p.color[1] = static_cast<float>(colour.g) / 255.0f;
-    p.color[2] = static_cast<float>(colour.b) / 255.0f;
-}
-
-void paintFleet() {
-    for (int i = 0; i < projectileCount; ++i) {
-        paint(projectiles[i], distinctColour(i));
-    }
-}
 
 // Pixels of colour in the square of half-size radius around where (x, y, z) projects.
 int countAround(const BackBuffer& frame, float x, float y, float z, int radius, Rgb colour) {
@@ -74,31 +56,16 @@ Extent extentAround(const BackBuffer& frame, float x, float y, float z, int reac
 
 class FleetDrawing : public ::testing::Test {
   protected:
-    std::unique_ptr<ManualCounter> counter;
-
-    // Every projectile's clock on a counter that moves 1/60 s per frame.
-    void SetUp() override {
-        counter = std::make_unique<ManualCounter>(60);
-        for (Projectile& p : projectiles) {
-            p.clock = IntervalTimer();
-        }
-    }
-
-    // Back to the unlaunched fleet on the platform's clock, for whatever runs next.
-    void TearDown() override {
-        counter.reset();
-        for (Projectile& p : projectiles) {
-            p = Projectile();
-        }
-        assignTargets();
-    }
+    // Every projectile's clock on a counter that moves 1/60 s per frame; the unlaunched fleet
+    // comes back afterwards.
+    SteadyFleetClock clock;
 
     // Draws n frames 1/60 s apart; returns what they printed and flushed. The last frame stays
     // in the back buffer.
     std::string frames(int n) {
         return writtenBy([&] {
             for (int k = 0; k < n; ++k) {
-                counter->advance(1);
+                clock.advance();
                 drawFrame();
             }
         });
@@ -171,7 +138,7 @@ TEST_F(FleetDrawing, PrintsOneIntervalPerActiveProjectilePerFrameUntilEnter) {
     paintFleet();
     // Read without flushing: the fleet itself must have flushed every frame.
     const std::string printed = frames(3);
-    EXPECT_TRUE(std::regex_match(printed, std::regex("^([0-9]+\\.[0-9]{6}\t)+$"))) << printed;
+    EXPECT_TRUE(isIntervalItems(printed)) << printed;
     std::string expected;
     for (int k = 0; k < 3 * projectileCount; ++k) {
         expected += "0.016667\t";

@@ -8,7 +8,7 @@
 #include "app/Fleet.h"
 #include "app/MouseInput.h"
 #include "app/Scene.h"
-#include "ballistics/StdoutCapture.h"
+#include "support/StdoutCapture.h"
 #include "support/BackBuffer.h"
 #include "support/ScreenProjection.h"
 

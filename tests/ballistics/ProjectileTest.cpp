@@ -1,7 +1,7 @@
 #include "ballistics/Projectile.h"
 #include "ballistics/LaunchSolver.h"
-#include "ballistics/StdoutCapture.h"
 #include "math/ManualCounter.h"
+#include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@ namespace {
 constexpr std::int64_t tenMegahertz = 10'000'000; // counts per second
 
 class IntervalTimerTest : public ::testing::Test {
-protected:
+  protected:
     ManualCounter counter{tenMegahertz};
     IntervalTimer timer;
 };

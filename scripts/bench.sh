@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what the benchmarks need, builds them in Release and runs them on a private Xvfb
+# server. Arguments go to the benchmark, e.g. --benchmark_filter=drawFrames/points:10000.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh --test
+cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DPROJECTILES_BENCHMARKS=ON >/dev/null
+cmake --build build/bench --parallel "$(nproc)" --target fleet_draw_benchmark
+scripts/with-xvfb.sh build/bench/benchmarks/fleet_draw_benchmark "$@"

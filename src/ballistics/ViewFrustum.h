@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ballistics/RunBounds.h"
+
+// The six planes that bound what the current camera and projection can show, in the coordinates
+// that the model-view matrix takes in; tells spheres and boxes that lie wholly outside them.
+class ViewFrustum {
+  public:
+    // Left, right, bottom, top, near and far, each as a, b, c, d with (a, b, c) of unit length
+    // and pointing inwards: a point lies inside a plane where a x + b y + c z + d >= 0.
+    double planes[6][4];
+    // The sum of the magnitudes of the model-view's translation, in scene units. With a point's
+    // own coordinates it bounds how much OpenGL's float transform of that point can round.
+    double translationSize;
+
+    // The frustum of projection x modelView, both stored by columns as OpenGL stores them.
+    static ViewFrustum fromMatrices(const double modelView[16], const double projection[16]);
+    // The frustum of OpenGL's current model-view and projection matrices.
+    static ViewFrustum current();
+    // A frustum that excludes nothing.
+    static ViewFrustum everywhere();
+
+    // Whether the sphere of radius around (x, y, z) lies wholly outside the frustum.
+    bool excludesSphere(float x, float y, float z, double radius) const;
+    // Whether every sphere of radius centred in box lies wholly outside the frustum.
+    bool excludesBox(const RunBounds& box, double radius) const;
+};

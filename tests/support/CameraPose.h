@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/Camera.h"
+
+// A value for each of the five camera globals, in their units (scene units and degrees).
+struct CameraPose {
+    float distance;
+    float panX;
+    float panY;
+    float pitch;
+    float yaw;
+};
+
+// The program's start-up camera.
+constexpr CameraPose defaultPose{15.0f, 0.0f, -2.0f, 0.0f, 0.001f};
+
+// Sets the camera globals to pose.
+inline void applyPose(const CameraPose& pose) {
+    cameraDistance = pose.distance;
+    cameraPanX = pose.panX;
+    cameraPanY = pose.panY;
+    cameraPitch = pose.pitch;
+    cameraYaw = pose.yaw;
+}
