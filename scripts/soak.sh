@@ -51,8 +51,8 @@ printf '%9s %10s %14s %14s\n' "seconds" "frames/s" "trail points" "resident MiB"
 
 last_time=$start
 last_items=0
-first_items=""
-first_resident=""
+half_items=""
+half_resident=""
 while :; do
     sleep "$every"
     if ! kill -0 "$program" 2>/dev/null; then
@@ -65,9 +65,12 @@ while :; do
     awk -v t="$t" -v s="$start" -v lt="$last_time" -v n="$n" -v ln="$last_items" \
         -v p="$projectiles" -v rss="$rss" \
         'BEGIN { printf "%9.1f %10.1f %14d %14.1f\n", t - s, (n - ln) / p / (t - lt), n, rss / 1024 }'
-    if [[ -z "$first_items" ]]; then
-        first_items=$n
-        first_resident=$rss
+    # The renderer's working set grows over the first seconds, with the frames; from halfway on
+    # what memory still grows by is the trails'.
+    if [[ -z "$half_items" ]] &&
+        awk -v t="$t" -v s="$start" -v limit="$seconds" 'BEGIN { exit !(2 * (t - s) >= limit) }'; then
+        half_items=$n
+        half_resident=$rss
     fi
     last_time=$t
     last_items=$n
@@ -78,11 +81,13 @@ xdotool windowfocus --sync "$window" key Escape
 status=0
 wait "$program" || status=$?
 trap 'rm -f "$output"' EXIT
-awk -v n="$last_items" -v fn="$first_items" -v rss="$rss" -v frss="$first_resident" \
+awk -v n="$last_items" -v hn="$half_items" -v rss="$rss" -v hrss="$half_resident" \
+    -v before="$before" \
     'BEGIN {
-        printf "Since the first report: %d more trail points, resident memory %+.1f MiB",
-            n - fn, (rss - frss) / 1024
-        if (n > fn) printf " (%.0f bytes per point)", (rss - frss) * 1024 / (n - fn)
+        printf "Resident memory: %+.1f MiB since Space", (rss - before) / 1024
+        printf "; over the second half %+.1f MiB for %d more trail points", (rss - hrss) / 1024,
+            n - hn
+        if (n > hn) printf " (%.0f bytes per point)", (rss - hrss) * 1024 / (n - hn)
         printf "\n"
     }'
 echo "Exit status after Esc: $status"

@@ -40,8 +40,8 @@ const double targets[projectileCount][3] = {
     {5, 0, 0},  {5, -2, 0},  {5, 2, 0},  {-5, -2, 0}, {-5, 2, 0},   {-5, 0, 0},  {5, 1, 2},
     {5, 1, -4}, {5, -1, -2}, {5, -1, 4}, {-5, -1, 2}, {-5, -1, -4}, {-5, 1, -2}, {-5, 1, 4},
 };
-constexpr int ringReach = 20;       // pixels around a ring's centre that hold mostly its wires
-constexpr int leastRingPixels = 60; // a ring's wires cover far more pixels than this there
+constexpr int ringReach = 20;        // pixels around a ring's centre that hold mostly its wires
+constexpr int leastRingPixels = 300; // a ring's wires cover 450 to 800 of them
 
 // Points on grid lines, away from the axes, the rope and the rings.
 const double gridProbes[][3] = {{4, 0, 2.5}, {-3, 0, 1.5}, {2.5, 0, -4}, {-1.5, 0, 3}};
