@@ -5,6 +5,9 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+// After the test framework, whose names Xlib's macros (None) would otherwise replace.
+#include <GL/glx.h>
+
 #include <chrono>
 #include <cstdio>
 #include <dlfcn.h>
@@ -32,6 +35,16 @@ void keepGlDriverMapped() {
     }
 }
 
+// Test processes run side by side on one X server, and their windows overlap. A window that is
+// uncovered would be sent an exposure, which GLUT turns into a redisplay that no test asked
+// for; with the server keeping the window's contents, no exposure comes.
+void keepContentsWhenCovered() {
+    XSetWindowAttributes attributes{};
+    attributes.backing_store = Always;
+    XChangeWindowAttributes(glXGetCurrentDisplay(), glXGetCurrentDrawable(), CWBackingStore,
+                            &attributes);
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) {
@@ -43,6 +56,7 @@ int main(int argc, char** argv) {
     // same X server, and titled apart so they never mistake one for the other.
     glutSetWindowTitle("Projectiles... (GL test)");
     glutPositionWindow(1800, 0);
+    keepContentsWhenCovered();
     // Until the window is mapped its framebuffer may not exist; a plain display callback tells
     // when GLUT first draws it. Tests draw frames themselves with drawFrame.
     glutDisplayFunc(noteShown);
