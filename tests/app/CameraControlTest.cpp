@@ -3,6 +3,7 @@
 #include "app/Camera.h"
 #include "app/MouseInput.h"
 #include "support/BackBuffer.h"
+#include "support/MouseReset.h"
 #include "support/ScreenProjection.h"
 
 #include <GL/glut.h>
@@ -20,28 +21,7 @@ constexpr int left = GLUT_LEFT_BUTTON;
 constexpr int middle = GLUT_MIDDLE_BUTTON;
 constexpr int right = GLUT_RIGHT_BUTTON;
 
-void resetCameraAndMouse() {
-    cameraDistance = 15.0f;
-    cameraPanX = 0.0f;
-    cameraPanY = -2.0f;
-    cameraPitch = 0.0f;
-    cameraYaw = 0.001f;
-    lastMouseX = 0;
-    lastMouseY = 0;
-    rotateDrag = false;
-    panDrag = false;
-    zoomDrag = false;
-}
-
-struct CameraState {
-    float distance;
-    float panX;
-    float panY;
-    float pitch;
-    float yaw;
-};
-
-const CameraState unchanged{15.0f, 0.0f, -2.0f, 0.0f, 0.001f};
+const CameraPose unchanged = defaultPose;
 
 // The distance after a right drag of pixelsRight from the start, formed in double, rounded once.
 float zoomedBy(int pixelsRight) {
@@ -86,7 +66,7 @@ void send(const MouseEvent& event) {
 struct MotionCase {
     std::string name;
     std::vector<MouseEvent> events;
-    CameraState expected;
+    CameraPose expected;
 };
 
 // Names the case in failure messages instead of dumping its bytes.

@@ -8,9 +8,10 @@
 #include "app/Fleet.h"
 #include "app/MouseInput.h"
 #include "app/Scene.h"
-#include "support/StdoutCapture.h"
 #include "support/BackBuffer.h"
+#include "support/MouseReset.h"
 #include "support/ScreenProjection.h"
+#include "support/StdoutCapture.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -148,16 +149,7 @@ bool sceneFinite() {
 }
 
 void resetInputs() {
-    cameraDistance = 15.0f;
-    cameraPanX = 0.0f;
-    cameraPanY = -2.0f;
-    cameraPitch = 0.0f;
-    cameraYaw = 0.001f;
-    lastMouseX = 0;
-    lastMouseY = 0;
-    rotateDrag = false;
-    panDrag = false;
-    zoomDrag = false;
+    resetCameraAndMouse();
     *aimGizmo.tip = Vector3(0.0f, 0.0f, 0.0f);
 }
 

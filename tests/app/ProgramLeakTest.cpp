@@ -23,7 +23,8 @@ const std::string program = PROJECTILES_EXECUTABLE;
 const std::string title = "Projectiles...";
 using Seconds = ProgramUnderTest::Seconds;
 
-// The window takes several seconds to open under Valgrind.
+// The window takes several seconds to open under Valgrind, and the first frames as long again
+// on a loaded machine.
 const Seconds startUnderValgrind(90);
 
 struct Frame {
@@ -134,7 +135,7 @@ TEST(ProgramLeaks, KeepsOnlyTheRopeAndTheGizmoTipUntilExit) {
         ASSERT_NE(run.waitForWindow(title, startUnderValgrind), 0u);
         // The second launch releases the first flight's trails.
         run.key("space");
-        ASSERT_FALSE(run.waitForOutput(1, Seconds(30)).empty());
+        ASSERT_FALSE(run.waitForOutput(1, startUnderValgrind).empty());
         run.pause(Seconds(1));
         run.key("space");
         run.pause(Seconds(1));

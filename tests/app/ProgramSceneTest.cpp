@@ -4,6 +4,7 @@
 
 #include "app/Camera.h"
 #include "support/BackBuffer.h"
+#include "support/CameraPose.h"
 #include "support/ProgramUnderTest.h"
 #include "support/ScreenProjection.h"
 
@@ -258,33 +259,11 @@ TEST(ProgramScene, SpaceLaunchesEnterFreezesAndSpaceAgainRestartsWithNewColours)
     EXPECT_EQ(run.takeErrors(), "");
 }
 
-struct CameraState {
-    float distance;
-    float panX;
-    float panY;
-    float pitch;
-    float yaw;
-};
-const CameraState defaultCamera{15.0f, 0.0f, -2.0f, 0.0f, 0.001f};
-
-bool sameCamera(const CameraState& a, const CameraState& b) {
-    return a.distance == b.distance && a.panX == b.panX && a.panY == b.panY && a.pitch == b.pitch &&
-           a.yaw == b.yaw;
-}
-
-void setCamera(const CameraState& c) {
-    cameraDistance = c.distance;
-    cameraPanX = c.panX;
-    cameraPanY = c.panY;
-    cameraPitch = c.pitch;
-    cameraYaw = c.yaw;
-}
-
 struct InputCase {
     std::string name;
     std::function<void(ProgramUnderTest&)> act;
-    CameraState camera; // what the input should have made of the camera
-    double tip[3];      // where the gizmo's tip should be
+    CameraPose camera; // what the input should have made of the camera
+    double tip[3];     // where the gizmo's tip should be
 };
 
 void PrintTo(const InputCase& c, std::ostream* out) {
@@ -299,7 +278,7 @@ void keys(ProgramUnderTest& run, const std::vector<std::string>& names) {
 
 class ProgramInput : public ::testing::TestWithParam<InputCase> {
   protected:
-    void TearDown() override { setCamera(defaultCamera); }
+    void TearDown() override { applyPose(defaultPose); }
 };
 
 // The window's pixel where a drag starts; every drag below stays inside the window.
@@ -310,7 +289,7 @@ TEST_P(ProgramInput, ChangesThePictureAsTheCameraAndTheGizmoSay) {
     const InputCase& c = GetParam();
     ProgramUnderTest run(program);
     ASSERT_NO_FATAL_FAILURE(startAndSettle(run));
-    const bool cameraMoves = !sameCamera(c.camera, defaultCamera);
+    const bool cameraMoves = !samePose(c.camera, defaultPose);
     std::vector<Pixel> before;
     for (const auto& probe : gridProbes) {
         before.push_back(pixelOf(probe[0], probe[1], probe[2]));
@@ -319,7 +298,7 @@ TEST_P(ProgramInput, ChangesThePictureAsTheCameraAndTheGizmoSay) {
     c.act(run);
     run.pause(settle);
     const BackBuffer frame = run.capture();
-    setCamera(c.camera);
+    applyPose(c.camera);
 
     expectGridAt(frame, c.name.c_str());
     if (cameraMoves) {
@@ -378,25 +357,25 @@ INSTANTIATE_TEST_SUITE_P(
                   [](ProgramUnderTest& run) {
                       keys(run, {"Right", "Prior"});
                   },
-                  defaultCamera,
+                  defaultPose,
                   {0.5, 0.5, 0}},
         InputCase{"DownTwiceThenLeftDrawsTheVectorTowardsTheEye",
                   [](ProgramUnderTest& run) {
                       keys(run, {"Down", "Down", "Left"});
                   },
-                  defaultCamera,
+                  defaultPose,
                   {-0.5, 0, 1}},
         InputCase{"PageDownDrawsTheVectorBelowTheGrid",
                   [](ProgramUnderTest& run) {
                       keys(run, {"Next", "Next"});
                   },
-                  defaultCamera,
+                  defaultPose,
                   {0, -1, 0}},
         InputCase{"UpThenRightAndLeftLeavesTheVectorAlongMinusZ",
                   [](ProgramUnderTest& run) {
                       keys(run, {"Up", "Up", "Right", "Left"});
                   },
-                  defaultCamera,
+                  defaultPose,
                   {0, 0, -1}}),
     [](const ::testing::TestParamInfo<InputCase>& info) { return info.param.name; });
 

@@ -22,3 +22,9 @@ inline void applyPose(const CameraPose& pose) {
     cameraPitch = pose.pitch;
     cameraYaw = pose.yaw;
 }
+
+// Whether the two poses are equal component by component.
+inline bool samePose(const CameraPose& a, const CameraPose& b) {
+    return a.distance == b.distance && a.panX == b.panX && a.panY == b.panY && a.pitch == b.pitch &&
+           a.yaw == b.yaw;
+}
