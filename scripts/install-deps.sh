@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program needs to build, and with --test also what the tests
-# and benchmarks need. As root it installs with apt-get; otherwise it prints the exact command.
+# and benchmarks need; further package names given after it are installed as well. As root it
+# installs with apt-get; otherwise it prints the exact command.
+# Usage: install-deps.sh [--test] [PACKAGE...]
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libx11-dev
     libgl1-mesa-dri)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool valgrind)
+    shift
 fi
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -8,6 +8,7 @@
 # that is one trail point, and each frame prints one item per projectile.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/program-window.sh
 
 seconds=${1:-60}
 every=${SOAK_EVERY:-5}
@@ -29,15 +30,7 @@ build/release/src/app/projectiles >"$output" &
 program=$!
 trap 'kill "$program" 2>/dev/null || true; rm -f "$output"' EXIT
 
-window=""
-for _ in $(seq 1 200); do
-    window=$(xdotool search --onlyvisible --name '^Projectiles\.\.\.$' 2>/dev/null | head -n 1 ||
-        true)
-    [[ -n "$window" ]] && break
-    kill -0 "$program" 2>/dev/null || { echo "the program ended before its window opened" >&2; exit 1; }
-    sleep 0.1
-done
-[[ -n "$window" ]] || { echo "the program's window did not appear" >&2; exit 1; }
+window=$(program_window "$program")
 
 items() { tr -cd '\t' <"$output" | wc -c; }
 resident() { awk '/^VmRSS:/ { print $2 }' "/proc/$program/status"; }
