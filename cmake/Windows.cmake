@@ -1,0 +1,45 @@
+# The Windows build's dependencies, in place of the Linux packages the other build finds:
+# Windows' own OpenGL and GLU, freeglut as the static library that scripts/windows-freeglut.sh
+# builds from Debian's source package, and GoogleTest from Debian's source package.
+
+set(PROJECTILES_FREEGLUT_PREFIX "${PROJECT_SOURCE_DIR}/build/windows-deps/freeglut"
+    CACHE PATH "Where scripts/windows-freeglut.sh installed the static freeglut for Windows")
+find_library(PROJECTILES_FREEGLUT_LIBRARY freeglut_static
+    PATHS "${PROJECTILES_FREEGLUT_PREFIX}/lib" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT PROJECTILES_FREEGLUT_LIBRARY)
+    message(FATAL_ERROR "No static freeglut in ${PROJECTILES_FREEGLUT_PREFIX}: "
+                        "run scripts/windows-freeglut.sh first")
+endif()
+
+add_library(OpenGL::GL INTERFACE IMPORTED)
+set_target_properties(OpenGL::GL PROPERTIES INTERFACE_LINK_LIBRARIES opengl32)
+add_library(OpenGL::GLU INTERFACE IMPORTED)
+set_target_properties(OpenGL::GLU PROPERTIES INTERFACE_LINK_LIBRARIES "glu32;OpenGL::GL")
+
+add_library(GLUT::GLUT STATIC IMPORTED)
+set_target_properties(GLUT::GLUT PROPERTIES
+    IMPORTED_LOCATION "${PROJECTILES_FREEGLUT_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${PROJECTILES_FREEGLUT_PREFIX}/include"
+    # The headers otherwise declare freeglut's functions as imported from its DLL.
+    INTERFACE_COMPILE_DEFINITIONS FREEGLUT_STATIC
+    INTERFACE_LINK_LIBRARIES "OpenGL::GLU;OpenGL::GL;gdi32;winmm")
+
+# MinGW's own printf, not the Microsoft runtime's: "%f" then prints every value with the same
+# characters as glibc does.
+add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
+
+# GoogleTest built from Debian's source package with this compiler, under the names that
+# find_package(GTest) gives on Linux.
+macro(projectilesWindowsGoogleTest)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    add_library(GTest::gtest ALIAS gtest)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+endmacro()
+
+# The program lands at the top of the build folder, where scripts/windows.sh promises it.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+
+# scripts/windows.sh names the zip after it.
+file(WRITE ${PROJECT_BINARY_DIR}/version.txt "${PROJECT_VERSION}\n")
