@@ -24,18 +24,24 @@ set_target_properties(GLUT::GLUT PROPERTIES
     INTERFACE_COMPILE_DEFINITIONS FREEGLUT_STATIC
     INTERFACE_LINK_LIBRARIES "OpenGL::GLU;OpenGL::GL;gdi32;winmm")
 
+# Test executables, and the test discovery after each build, run under Wine, in a prefix of this
+# build's own (made at its first use, in a few seconds) and without Wine's debug chatter.
+find_program(PROJECTILES_WINE NAMES wine wine64)
+if(PROJECTILES_WINE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env
+        WINEPREFIX=${PROJECT_BINARY_DIR}/wine-prefix WINEDEBUG=-all ${PROJECTILES_WINE})
+endif()
+
 # MinGW's own printf, not the Microsoft runtime's: "%f" then prints every value with the same
 # characters as glibc does.
 add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
 
-# GoogleTest built from Debian's source package with this compiler, under the names that
-# find_package(GTest) gives on Linux.
+# GoogleTest built from Debian's source package with this compiler; it names its targets as
+# find_package(GTest) does on Linux (GTest::gtest, GTest::gtest_main).
 macro(projectilesWindowsGoogleTest)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-    add_library(GTest::gtest ALIAS gtest)
-    add_library(GTest::gtest_main ALIAS gtest_main)
 endmacro()
 
 # The program lands at the top of the build folder, where scripts/windows.sh promises it.

@@ -17,10 +17,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Nothing beside Windows' own DLLs: the C++ and GCC runtimes go into each executable.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-
-# Windows executables built here run on Linux under Wine; the private prefix and quiet logging
-# come from the environment (scripts/windows.sh, scripts/test.sh).
-find_program(WINE_EXECUTABLE NAMES wine wine64)
-if(WINE_EXECUTABLE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_EXECUTABLE})
-endif()

@@ -123,10 +123,10 @@ TEST_F(FleetDrawing, HitTrailTurnsRedWhereItPassesTheRing) {
     ASSERT_EQ(hit.trail.size(), 62u);
     for (std::size_t k = 55; k < hit.trail.size(); ++k) {
         const TrailPoint& point = hit.trail[k];
-        const bool near = k == 59 || k == 60;
-        EXPECT_EQ(countAround(frame, point.x, point.y, point.z, 2, red) > 0, near)
+        const bool nearTarget = k == 59 || k == 60;
+        EXPECT_EQ(countAround(frame, point.x, point.y, point.z, 2, red) > 0, nearTarget)
             << "point " << k + 1;
-        if (!near) {
+        if (!nearTarget) {
             EXPECT_GT(countAround(frame, point.x, point.y, point.z, 2, distinctColour(0)), 0)
                 << "point " << k + 1;
         }

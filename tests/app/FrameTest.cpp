@@ -20,7 +20,7 @@ class FrameTest : public ::testing::Test {
     void TearDown() override { onReshape(1680, 1050); }
 
     // The number of pixels of colour within two pixels of where (x, y, z) projects.
-    static int near(const BackBuffer& frame, double x, double y, double z, Rgb colour) {
+    static int pixelsNear(const BackBuffer& frame, double x, double y, double z, Rgb colour) {
         const ScreenPoint p = projectToScreen(x, y, z);
         EXPECT_TRUE(p.inFront);
         return frame.countNear(static_cast<int>(p.x), static_cast<int>(p.y), 2, colour);
@@ -35,17 +35,17 @@ TEST_F(FrameTest, DefaultCameraShowsGridAndGreenAxisOnBlack) {
 
     // Grid lines along z at x = -4, 2, 5 and along x at z = -3, 6, where nothing else is drawn.
     for (double x : {-4.0, 2.0, 5.0}) {
-        EXPECT_GT(near(frame, x, 0, 4.5, grey), 0) << "grid line x = " << x;
+        EXPECT_GT(pixelsNear(frame, x, 0, 4.5, grey), 0) << "grid line x = " << x;
     }
     for (double z : {-3.0, 6.0}) {
-        EXPECT_GT(near(frame, 3.5, 0, z, grey), 0) << "grid line z = " << z;
+        EXPECT_GT(pixelsNear(frame, 3.5, 0, z, grey), 0) << "grid line z = " << z;
     }
     // The unit y axis is green from just above the origin to its end.
     for (double y : {0.25, 0.5, 0.9}) {
-        EXPECT_GT(near(frame, 0, y, 0, green), 0) << "y axis at " << y;
+        EXPECT_GT(pixelsNear(frame, 0, y, 0, green), 0) << "y axis at " << y;
     }
     // Between the lines and above the horizon the background shows.
-    EXPECT_EQ(near(frame, 2.5, 0, 4.5, black), 25);
+    EXPECT_EQ(pixelsNear(frame, 2.5, 0, 4.5, black), 25);
     EXPECT_EQ(frame.at(840, 1000), black);
     EXPECT_EQ(frame.count(Rgb{255, 255, 255}), 0);
 }

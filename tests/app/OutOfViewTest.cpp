@@ -9,8 +9,7 @@
 #include "support/StdoutCapture.h"
 #include "support/SteadyFleetClock.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
+#include <GL/freeglut.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
@@ -128,8 +127,20 @@ INSTANTIATE_TEST_SUITE_P(
         PoseCase{"LookingStraightDown", {10.0f, 0.0f, 0.0f, 90.0f, 0.0f}, true}),
     [](const ::testing::TestParamInfo<PoseCase>& info) { return info.param.name; });
 
+// Queries came after OpenGL 1.1, and Windows' opengl32 exports nothing later: they are looked up
+// from the driver, as on every platform.
+template <typename Function> Function glFunction(const char* name) {
+    return reinterpret_cast<Function>(glutGetProcAddress(name));
+}
+
 // How many primitives OpenGL receives while action runs, counted before any clipping.
 template <typename Action> GLuint primitivesSentBy(Action&& action) {
+    static const auto glGenQueries = glFunction<PFNGLGENQUERIESPROC>("glGenQueries");
+    static const auto glBeginQuery = glFunction<PFNGLBEGINQUERYPROC>("glBeginQuery");
+    static const auto glEndQuery = glFunction<PFNGLENDQUERYPROC>("glEndQuery");
+    static const auto glGetQueryObjectuiv =
+        glFunction<PFNGLGETQUERYOBJECTUIVPROC>("glGetQueryObjectuiv");
+    static const auto glDeleteQueries = glFunction<PFNGLDELETEQUERIESPROC>("glDeleteQueries");
     GLuint query = 0;
     glGenQueries(1, &query);
     glBeginQuery(GL_PRIMITIVES_GENERATED, query);

@@ -143,7 +143,7 @@ constexpr Rgb yellow{255, 255, 0};
 class GizmoDrawing : public GizmoKeys {
   protected:
     // How many pixels of colour lie within two pixels of where (x, y, z) projects.
-    static int near(const BackBuffer& frame, double x, double y, double z, Rgb colour) {
+    static int pixelsNear(const BackBuffer& frame, double x, double y, double z, Rgb colour) {
         const ScreenPoint p = projectToScreen(x, y, z);
         EXPECT_TRUE(p.inFront);
         return frame.countNear(static_cast<int>(p.x), static_cast<int>(p.y), 2, colour);
@@ -161,9 +161,9 @@ TEST_F(GizmoDrawing, WideWhiteLineToATipInThePlane) {
     // shared pixels under the depth test.
     for (double t : {0.35, 0.6, 0.85}) {
         // A line four pixels wide fills most of the 5 by 5 square around its centre line.
-        EXPECT_GE(near(frame, 3 * t, 2 * t, 0, white), 10) << "at " << t;
+        EXPECT_GE(pixelsNear(frame, 3 * t, 2 * t, 0, white), 10) << "at " << t;
     }
-    EXPECT_EQ(near(frame, 1.5, 0.5, 0, white), 0) << "nothing white off the line";
+    EXPECT_EQ(pixelsNear(frame, 1.5, 0.5, 0, white), 0) << "nothing white off the line";
     GLfloat width = 0;
     glGetFloatv(GL_LINE_WIDTH, &width);
     EXPECT_EQ(width, 1.0f);
@@ -174,12 +174,12 @@ TEST_F(GizmoDrawing, VectorProjectionAndChordShowWhereTheyProject) {
     drawFrame();
     const BackBuffer frame = BackBuffer::capture();
     for (double t : {0.4, 0.6, 0.85}) {
-        EXPECT_GT(near(frame, 3 * t, 2 * t, 2 * t, white), 0) << "vector at " << t;
-        EXPECT_GT(near(frame, 3 * t, 2 * t, 0, red), 0) << "projection at " << t;
+        EXPECT_GT(pixelsNear(frame, 3 * t, 2 * t, 2 * t, white), 0) << "vector at " << t;
+        EXPECT_GT(pixelsNear(frame, 3 * t, 2 * t, 0, red), 0) << "projection at " << t;
     }
     // The chord runs from (0.6, 0.4, 0.4) on the vector to (0.6, 0.4, 0) on the projection.
-    EXPECT_GT(near(frame, 0.6, 0.4, 0.2, yellow), 0);
-    EXPECT_EQ(near(frame, 1.2, 0.8, 0.4, yellow), 0) << "no chord further out";
+    EXPECT_GT(pixelsNear(frame, 0.6, 0.4, 0.2, yellow), 0);
+    EXPECT_EQ(pixelsNear(frame, 1.2, 0.8, 0.4, yellow), 0) << "no chord further out";
 }
 
 } // namespace

@@ -121,13 +121,13 @@ TEST_P(ProjectileFlight, BouncesOnlyWhereAnUpdateComesWithinATenth) {
     EXPECT_EQ(bounceAt, c.bounceAt);
 
     ASSERT_EQ(p.trail.size(), static_cast<std::size_t>(c.updates));
-    std::vector<int> near;
+    std::vector<int> nearPoints;
     for (std::size_t i = 0; i < p.trail.size(); ++i) {
         if (withinHitDistance(p.trail[i], plusX)) {
-            near.push_back(static_cast<int>(i) + 1);
+            nearPoints.push_back(static_cast<int>(i) + 1);
         }
     }
-    EXPECT_EQ(near, c.nearPoints);
+    EXPECT_EQ(nearPoints, c.nearPoints);
     const TrailPoint& last = p.trail.back();
     EXPECT_EQ(last.x, p.position.x);
     EXPECT_EQ(last.y, p.position.y);

@@ -1,17 +1,13 @@
 // A GoogleTest main for tests that need the program's real window and GL context.
 
 #include "app/Callbacks.h"
+#include "support/GlTestWindow.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
-// After the test framework, whose names Xlib's macros (None) would otherwise replace.
-#include <GL/glx.h>
-
 #include <chrono>
 #include <cstdio>
-#include <dlfcn.h>
-#include <string>
 
 namespace {
 
@@ -22,28 +18,6 @@ void noteShown() {
 }
 
 } // namespace
-
-// Mesa unloads its driver at exit, before the leak checker runs, which leaves the checker
-// unable to name the driver's own lifetime allocations. Keeping the driver mapped lets the
-// suppressions for it apply.
-void keepGlDriverMapped() {
-    for (const char* driver : {"swrast_dri.so", "kms_swrast_dri.so"}) {
-        for (const char* folder : {"/usr/lib/x86_64-linux-gnu/dri/", "/usr/lib/dri/"}) {
-            const std::string path = std::string(folder) + driver;
-            dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-        }
-    }
-}
-
-// Test processes run side by side on one X server, and their windows overlap. A window that is
-// uncovered would be sent an exposure, which GLUT turns into a redisplay that no test asked
-// for; with the server keeping the window's contents, no exposure comes.
-void keepContentsWhenCovered() {
-    XSetWindowAttributes attributes{};
-    attributes.backing_store = Always;
-    XChangeWindowAttributes(glXGetCurrentDisplay(), glXGetCurrentDrawable(), CWBackingStore,
-                            &attributes);
-}
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 // Sends standard output into a temporary file for as long as it lives, so that a test can read
 // what was printed, and whether it was flushed. The test framework reports on standard output
@@ -10,35 +9,14 @@
 class StdoutCapture {
   public:
     // Flushes what was printed before, then sends standard output to the file.
-    StdoutCapture() {
-        std::fflush(stdout);
-        file = std::tmpfile();
-        saved = dup(STDOUT_FILENO);
-        dup2(fileno(file), STDOUT_FILENO);
-    }
+    StdoutCapture();
     // Flushes what was printed meanwhile into the file and restores standard output.
-    ~StdoutCapture() {
-        std::fflush(stdout);
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-        std::fclose(file);
-    }
+    ~StdoutCapture();
     StdoutCapture(const StdoutCapture&) = delete;
     StdoutCapture& operator=(const StdoutCapture&) = delete;
 
     // What has reached the file so far; text still in stdout's buffer is not included.
-    std::string written() const {
-        std::string text;
-        char chunk[4096];
-        for (;;) {
-            const ssize_t n =
-                pread(fileno(file), chunk, sizeof chunk, static_cast<off_t>(text.size()));
-            if (n <= 0) {
-                return text;
-            }
-            text.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
+    std::string written() const;
 
     // Flushes standard output, then everything printed since the capture began.
     std::string printed() const {
