@@ -1,0 +1,35 @@
+# Runs the Linux and the Windows determinism programs and requires identical output, byte for
+# byte but for the line ends, which Windows' C runtime writes as CR LF; on a difference it names
+# the first line that differs.
+set(ENV{WINEPREFIX} ${WINEPREFIX})
+set(ENV{WINEDEBUG} -all)
+execute_process(COMMAND ${LINUX_PROGRAM} OUTPUT_FILE ${OUTPUT_DIR}/linux.txt
+    RESULT_VARIABLE linuxStatus)
+execute_process(COMMAND ${WINE} ${WINDOWS_PROGRAM} OUTPUT_FILE ${OUTPUT_DIR}/windows.txt
+    RESULT_VARIABLE windowsStatus)
+if(NOT linuxStatus EQUAL 0 OR NOT windowsStatus EQUAL 0)
+    message(FATAL_ERROR "exit status: Linux ${linuxStatus}, Windows ${windowsStatus}")
+endif()
+file(READ ${OUTPUT_DIR}/linux.txt linuxText)
+file(READ ${OUTPUT_DIR}/windows.txt windowsText)
+string(REPLACE "\r\n" "\n" windowsText "${windowsText}")
+if(linuxText STREQUAL "")
+    message(FATAL_ERROR "the Linux program printed nothing")
+endif()
+string(REPLACE "\n" ";" linuxLines "${linuxText}")
+list(LENGTH linuxLines lineCount)
+if(NOT linuxText STREQUAL windowsText)
+    string(REPLACE "\n" ";" windowsLines "${windowsText}")
+    set(line 0)
+    foreach(linuxLine IN LISTS linuxLines)
+        list(GET windowsLines ${line} windowsLine)
+        if(NOT linuxLine STREQUAL windowsLine)
+            math(EXPR lineNumber "${line} + 1")
+            message(FATAL_ERROR "line ${lineNumber} differs:\n  Linux:   ${linuxLine}\n"
+                                "  Windows: ${windowsLine}")
+        endif()
+        math(EXPR line "${line} + 1")
+    endforeach()
+    message(FATAL_ERROR "the Windows output is longer")
+endif()
+message(STATUS "${lineCount} lines, identical")
