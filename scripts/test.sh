@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds, and runs every test through CTest on a private Xvfb
-# server: once in a normal build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# server: once in a normal build, once under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and once cross-built for Windows and run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,4 +33,14 @@ scripts/with-xvfb.sh ctest --test-dir build/test --output-on-failure --parallel 
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 scripts/with-xvfb.sh ctest --test-dir build/sanitize --output-on-failure --parallel "$jobs" ||
     status=1
+
+# == Windows: the same sources cross-built with MinGW-w64, their tests run under Wine ==
+# After the Linux build, whose determinism program the Windows build compares its own with.
+echo "== Windows build =="
+scripts/windows.sh --tests -DPROJECTILES_LINUX_DETERMINISM="$PWD/build/test/tests/determinism/determinism"
+echo "== Windows tests under Wine =="
+scripts/with-xvfb.sh scripts/with-wine.sh \
+    ctest --test-dir build/windows --output-on-failure --parallel "$jobs" || status=1
+# == end of Windows ==
+
 exit $status

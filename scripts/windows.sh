@@ -2,13 +2,16 @@
 # Cross-builds the program for 64-bit Windows with Debian's MinGW-w64 into
 # build/windows/projectiles.exe and packs dist/projectiles-<version>-windows-x86_64.zip
 # (the program and a short readme). With --tests it builds the test executables too, for
-# scripts/test.sh to run under Wine.
-# Usage: windows.sh [--tests]
+# scripts/test.sh to run under Wine; further arguments go to CMake.
+# Usage: windows.sh [--tests] [CMAKE_ARGUMENT...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tests=OFF
-[[ "${1:-}" == "--tests" ]] && tests=ON
+if [[ "${1:-}" == "--tests" ]]; then
+    tests=ON
+    shift
+fi
 
 # The cross compiler, Debian's tools to unpack a source package, GoogleTest's sources, Wine to
 # run what is built, and zip.
@@ -20,7 +23,7 @@ werror=OFF
 freeglut=$(scripts/windows-freeglut.sh | tail -n 1)
 cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_WERROR=$werror -DBUILD_TESTING=$tests \
-    -DPROJECTILES_FREEGLUT_PREFIX="$freeglut" >/dev/null
+    -DPROJECTILES_FREEGLUT_PREFIX="$freeglut" "$@" >/dev/null
 cmake --build build/windows --parallel "$(nproc)"
 
 version=$(cat build/windows/version.txt)

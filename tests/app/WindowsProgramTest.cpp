@@ -1,0 +1,146 @@
+// The Windows build of the program as a user runs it: its own process, driven through its
+// window's messages as the mouse and keyboard drive it, watched through its window on the
+// screen and its console output.
+
+#include "support/BackBuffer.h"
+#include "support/CameraPose.h"
+#include "support/ConsoleOutput.h"
+#include "support/ScreenProjection.h"
+#include "support/WindowsProgram.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+const std::string title = "Projectiles...";
+constexpr long projectileCount = 14;
+using Seconds = WindowsProgram::Seconds;
+// Long enough for several frames to be drawn and shown.
+const Seconds settle(0.5);
+
+constexpr Rgb grey{51, 51, 51}; // the grid's 0.2
+// Points on grid lines, away from the axes, the rope and the rings.
+const double gridProbes[][3] = {{4, 0, 2.5}, {-3, 0, 1.5}, {2.5, 0, -4}, {-1.5, 0, 3}};
+
+// The program beside this test executable, where the build puts both.
+std::string programPath() {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, length);
+    return folder.substr(0, folder.find_last_of("\\/") + 1) + "projectiles.exe";
+}
+
+std::string head(const std::string& output) {
+    return output.substr(0, 200);
+}
+
+int differingPixels(const BackBuffer& a, const BackBuffer& b) {
+    int differing = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            differing += a.at(x, y) != b.at(x, y) ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
+class WindowsProgramTest : public ::testing::Test {
+  protected:
+    WindowsProgram run{programPath()};
+
+    void SetUp() override { ASSERT_TRUE(run.waitForWindow(title)); }
+    void TearDown() override { applyPose(defaultPose); }
+
+    void expectExitStatusZero() {
+        const std::optional<unsigned long> status = run.waitForExit();
+        ASSERT_TRUE(status.has_value()) << "still running";
+        EXPECT_EQ(*status, 0u);
+    }
+};
+
+// Windows places a window by its frame: GLUT's (0, 0) is the frame's corner, and the drawing
+// area of 1680 by 1050 lies inside the frame's border and title bar.
+TEST_F(WindowsProgramTest, OpensItsFramedWindowAtTheTopLeft) {
+    EXPECT_EQ(run.windowTitle(), title);
+    const ScreenRect frame = run.frame();
+    EXPECT_EQ(frame.x, 0);
+    EXPECT_EQ(frame.y, 0);
+    const ScreenRect area = run.drawingArea();
+    EXPECT_EQ(area.width, 1680);
+    EXPECT_EQ(area.height, 1050);
+    EXPECT_GE(area.x, frame.x);
+    EXPECT_GT(area.y, frame.y) << "the title bar lies above the drawing area";
+}
+
+TEST_F(WindowsProgramTest, PrintsWholeFramesOfIntervalsOnlyBetweenSpaceAndEnter) {
+    run.pause(settle);
+    const std::string early = run.takeOutput();
+    EXPECT_EQ(early, "") << "projectiles printed before their first launch: " << head(early);
+
+    run.type(' ');
+    std::string flight = run.waitForOutput(1, Seconds(10));
+    ASSERT_FALSE(flight.empty());
+    // Each frame's items are flushed together, so every read ends on a whole frame.
+    EXPECT_EQ(intervalItemCount(flight) % projectileCount, 0) << head(flight);
+    run.pause(settle);
+    const std::string later = run.takeOutput();
+    EXPECT_GT(intervalItemCount(later), 0);
+    EXPECT_EQ(intervalItemCount(later) % projectileCount, 0) << head(later);
+    flight += later;
+    EXPECT_TRUE(isIntervalItems(flight)) << head(flight);
+
+    run.type('\r');
+    run.pause(settle);
+    run.takeOutput();
+    run.pause(settle);
+    const std::string stopped = run.takeOutput();
+    EXPECT_EQ(stopped, "") << "stopped projectiles printed: " << head(stopped);
+}
+
+// A right drag of 100 pixels to the right brings the camera from 15 to 10 units away: the grid
+// seen on the screen moves to where that camera puts it.
+TEST_F(WindowsProgramTest, RightDragZoomsThePicture) {
+    run.pause(settle);
+    const BackBuffer before = run.capture();
+    run.drag(2, 800, 500, 900, 500);
+    run.pause(settle);
+    const BackBuffer after = run.capture();
+
+    for (const auto& probe : gridProbes) {
+        applyPose(defaultPose);
+        const ScreenPoint from = projectToScreen(probe[0], probe[1], probe[2]);
+        applyPose({10.0f, 0.0f, -2.0f, 0.0f, 0.001f});
+        const ScreenPoint to = projectToScreen(probe[0], probe[1], probe[2]);
+        ASSERT_GT(std::hypot(to.x - from.x, to.y - from.y), 20.0);
+        const int fromX = static_cast<int>(std::lround(from.x));
+        const int fromY = static_cast<int>(std::lround(from.y));
+        const int toX = static_cast<int>(std::lround(to.x));
+        const int toY = static_cast<int>(std::lround(to.y));
+        EXPECT_GT(before.countNear(fromX, fromY, 2, grey), 0) << "before, at " << probe[0];
+        EXPECT_GT(after.countNear(toX, toY, 2, grey), 0) << "after, at " << probe[0];
+    }
+    EXPECT_GT(differingPixels(before, after), 10000);
+    EXPECT_TRUE(run.running());
+}
+
+TEST_F(WindowsProgramTest, EscapeEndsItWithStatusZero) {
+    run.type(' ');
+    ASSERT_FALSE(run.waitForOutput(1, Seconds(10)).empty());
+    run.type('\x1b');
+    expectExitStatusZero();
+}
+
+// The program registers no close callback: freeglut's default close action ends the process
+// through a normal exit, also in flight.
+TEST_F(WindowsProgramTest, ClosingTheWindowEndsItWithStatusZero) {
+    run.type(' ');
+    ASSERT_FALSE(run.waitForOutput(1, Seconds(10)).empty());
+    run.requestClose();
+    expectExitStatusZero();
+}
+
+} // namespace
