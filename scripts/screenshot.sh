@@ -11,8 +11,8 @@ flight_seconds=1
 
 if [[ "${SCREENSHOT_ON_PRIVATE_DISPLAY:-}" != 1 ]]; then
     # xwd reads the window from the X server; ImageMagick turns its dump into a PNG.
-    scripts/install-deps.sh --test imagemagick x11-apps
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    scripts/install-deps.sh xvfb xdotool imagemagick x11-apps
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_TESTS=OFF >/dev/null
     cmake --build build/release --parallel "$(nproc)" --target projectiles >/dev/null
     mkdir -p "$(dirname "$picture")"
     SCREENSHOT_ON_PRIVATE_DISPLAY=1 exec scripts/with-xvfb.sh "$0" "$picture"

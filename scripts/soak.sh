@@ -18,8 +18,8 @@ if ! [[ "$seconds" =~ ^[0-9]+$ && "$every" =~ ^[0-9]+$ && "$every" -gt 0 ]]; the
 fi
 
 if [[ "${SOAK_ON_PRIVATE_DISPLAY:-}" != 1 ]]; then
-    scripts/install-deps.sh --test
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    scripts/install-deps.sh xvfb xdotool
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_TESTS=OFF >/dev/null
     cmake --build build/release --parallel "$(nproc)" --target projectiles >/dev/null
     SOAK_ON_PRIVATE_DISPLAY=1 exec scripts/with-xvfb.sh "$0" "$seconds"
 fi
