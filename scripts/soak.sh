@@ -80,7 +80,9 @@ awk -v n="$last_items" -v hn="$half_items" -v rss="$rss" -v hrss="$half_resident
         printf "Resident memory: %+.1f MiB since Space", (rss - before) / 1024
         printf "; over the second half %+.1f MiB for %d more trail points", (rss - hrss) / 1024,
             n - hn
-        if (n > hn) printf " (%.0f bytes per point)", (rss - hrss) * 1024 / (n - hn)
+        # Resident memory moves by whole pages and can fall as the system reclaims some.
+        if (n > hn && rss > hrss) printf " (%.0f bytes per point)", (rss - hrss) * 1024 / (n - hn)
+        else printf " (no growth measurable)"
         printf "\n"
     }'
 echo "Exit status after Esc: $status"
