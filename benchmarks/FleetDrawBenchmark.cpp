@@ -8,6 +8,7 @@
 #include "ballistics/ViewFrustum.h"
 #include "math/ManualCounter.h"
 #include "support/CameraPose.h"
+#include "support/FrameSendingEverything.h"
 
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
@@ -100,15 +101,18 @@ long pointsInView() {
 void drawFrames(benchmark::State& state) {
     const long points = state.range(0);
     applyPose(cameraPoses[state.range(1)]);
-    Projectile::skipOutOfView = state.range(2) != 0;
+    const bool skip = state.range(2) != 0;
     const long held = growTrails(points);
     for (auto _ : state) {
-        drawFrame();
+        if (skip) {
+            drawFrame();
+        } else {
+            drawFrameSendingEverything();
+        }
         glFinish();
     }
     state.counters["points"] = static_cast<double>(held);
     state.counters["inView"] = static_cast<double>(pointsInView());
-    Projectile::skipOutOfView = true;
     applyPose(cameraPoses[0]);
 }
 

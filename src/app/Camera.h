@@ -7,3 +7,7 @@ extern float cameraPanX;
 extern float cameraPanY;
 extern float cameraPitch;
 extern float cameraYaw;
+
+// Turns the model-view matrix into the camera's view: back by the distance, over by the pan,
+// then pitched and turned.
+void applyCamera();

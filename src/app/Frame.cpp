@@ -1,3 +1,4 @@
+#include "app/Frame.h"
 #include "app/Callbacks.h"
 #include "app/Camera.h"
 #include "app/Fleet.h"
@@ -45,14 +46,7 @@ void onReshape(int width, int height) {
     glLoadIdentity();
 }
 
-static void applyCamera() {
-    glTranslatef(0.0f, 0.0f, -cameraDistance);
-    glTranslatef(cameraPanX, cameraPanY, 0.0f);
-    glRotatef(cameraPitch, 1.0f, 0.0f, 0.0f);
-    glRotatef(cameraYaw, 0.0f, 1.0f, 0.0f);
-}
-
-static void drawGrid() {
+void drawGrid() {
     const float extent = static_cast<float>(gridHalfExtent);
     glColor3f(gridGrey, gridGrey, gridGrey);
     glBegin(GL_LINES);
@@ -66,7 +60,7 @@ static void drawGrid() {
     glEnd();
 }
 
-static void drawAxes() {
+void drawAxes() {
     glBegin(GL_LINES);
     glColor3f(1.0f, 0.0f, 0.0f);
     glVertex3f(0.0f, 0.0f, 0.0f);

@@ -1,7 +1,6 @@
 #include "ballistics/Projectile.h"
 
 #include "ballistics/LaunchSolver.h"
-#include "ballistics/ViewFrustum.h"
 
 #include <GL/glut.h>
 
@@ -109,10 +108,13 @@ void Projectile::update() {
 }
 
 void Projectile::draw() {
+    draw(ViewFrustum::current());
+}
+
+void Projectile::draw(const ViewFrustum& view) {
     // A trail grows without end while most of it falls out of view, so everything that lies
     // wholly outside the view is passed over: first whole runs by their boxes, then single
     // points. The test is in world space, where points behind the eye need no special case.
-    const ViewFrustum view = skipOutOfView ? ViewFrustum::current() : ViewFrustum::everywhere();
     const double radius = static_cast<double>(ballRadius);
     // The ball takes the current colour, which the fleet has set to this projectile's.
     if (!view.excludesSphere(position.x, position.y, position.z, radius)) {
