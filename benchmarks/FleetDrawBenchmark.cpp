@@ -6,9 +6,9 @@
 #include "app/Fleet.h"
 #include "app/Scene.h"
 #include "ballistics/ViewFrustum.h"
-#include "math/ManualCounter.h"
 #include "support/CameraPose.h"
 #include "support/FrameSendingEverything.h"
+#include "support/ManualCounter.h"
 
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>

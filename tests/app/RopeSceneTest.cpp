@@ -2,7 +2,7 @@
 #include "RecordingRope.h"
 #include "app/Callbacks.h"
 #include "app/Scene.h"
-#include "math/ManualCounter.h"
+#include "support/ManualCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "app/Fleet.h"
 #include "app/Scene.h"
 #include "math/IntervalTimer.h"
-#include "math/ManualCounter.h"
+#include "support/ManualCounter.h"
 
 #include <cstdint>
 #include <memory>
