@@ -1,7 +1,5 @@
 #include "app/Fleet.h"
 
-#include "app/Scene.h"
-
 #include <GL/glut.h>
 
 #include <cstdio>

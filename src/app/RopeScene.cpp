@@ -1,6 +1,6 @@
 #include "app/RopeScene.h"
+
 #include "app/Callbacks.h"
-#include "app/Scene.h"
 
 #include <GL/gl.h>
 

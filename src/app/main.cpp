@@ -1,5 +1,5 @@
-#include "app/Callbacks.h"
 #include "app/DisplayCheck.h"
+#include "app/Window.h"
 
 #include <GL/glut.h>
 

@@ -1,7 +1,7 @@
 #include "RedisplayProbe.h"
 #include "app/Callbacks.h"
 #include "app/Camera.h"
-#include "app/MouseInput.h"
+#include "app/Frame.h"
 #include "support/BackBuffer.h"
 #include "support/MouseReset.h"
 #include "support/ScreenProjection.h"

@@ -1,5 +1,4 @@
 #include "app/Fleet.h"
-#include "app/Scene.h"
 #include "support/StdoutCapture.h"
 #include "support/SteadyFleetClock.h"
 

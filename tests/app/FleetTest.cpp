@@ -1,6 +1,6 @@
 #include "app/Fleet.h"
 #include "app/Callbacks.h"
-#include "app/Scene.h"
+#include "app/Frame.h"
 #include "support/BackBuffer.h"
 #include "support/ConsoleOutput.h"
 #include "support/FleetColours.h"

@@ -1,3 +1,4 @@
+#include "app/Frame.h"
 #include "app/Callbacks.h"
 #include "app/Camera.h"
 #include "support/BackBuffer.h"

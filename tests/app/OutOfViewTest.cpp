@@ -1,10 +1,9 @@
 // Before any header brings in gl.h, so that it declares the query functions too.
 #define GL_GLEXT_PROTOTYPES
 
-#include "app/Callbacks.h"
 #include "app/Camera.h"
 #include "app/Fleet.h"
-#include "app/Scene.h"
+#include "app/Frame.h"
 #include "support/BackBuffer.h"
 #include "support/CameraPose.h"
 #include "support/FleetColours.h"

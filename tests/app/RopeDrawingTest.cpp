@@ -1,8 +1,8 @@
 #include "RecordingRope.h"
 #include "RedisplayProbe.h"
 #include "app/Callbacks.h"
+#include "app/Frame.h"
 #include "app/RopeScene.h"
-#include "app/Scene.h"
 #include "support/BackBuffer.h"
 #include "support/ScreenProjection.h"
 

@@ -1,7 +1,6 @@
 #include "app/RopeScene.h"
 #include "RecordingRope.h"
 #include "app/Callbacks.h"
-#include "app/Scene.h"
 #include "support/ManualCounter.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "app/VectorGizmo.h"
 #include "RedisplayProbe.h"
 #include "app/Callbacks.h"
-#include "app/Scene.h"
+#include "app/Frame.h"
 #include "support/BackBuffer.h"
 #include "support/ScreenProjection.h"
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "app/Callbacks.h"
 #include "app/Camera.h"
 #include "app/Fleet.h"
 #include "app/Frame.h"
 #include "app/RopeScene.h"
-#include "app/Scene.h"
+#include "app/VectorGizmo.h"
 #include "ballistics/ViewFrustum.h"
 
 #include <GL/gl.h>

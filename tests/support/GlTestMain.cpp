@@ -1,6 +1,8 @@
 // A GoogleTest main for tests that need the program's real window and GL context.
 
 #include "app/Callbacks.h"
+#include "app/Frame.h"
+#include "app/Window.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>

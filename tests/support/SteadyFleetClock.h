@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/Fleet.h"
-#include "app/Scene.h"
 #include "math/IntervalTimer.h"
 #include "support/ManualCounter.h"
 
