@@ -1,13 +1,13 @@
 #include "app/VectorGizmo.h"
 
 #include "app/Callbacks.h"
+#include "app/LineWidth.h"
 
 #include <GL/glut.h>
 
-constexpr float chordFraction = 0.2f;    // how far along both lines the chord meets them
-constexpr float gizmoLineWidth = 4.0f;   // pixels, for the gizmo's own lines
-constexpr float defaultLineWidth = 1.0f; // pixels, what every other drawing expects
-constexpr float tipStep = 0.5f;          // scene units per key press
+constexpr float chordFraction = 0.2f;  // how far along both lines the chord meets them
+constexpr float gizmoLineWidth = 4.0f; // pixels, for the gizmo's own lines
+constexpr float tipStep = 0.5f;        // scene units per key press
 
 VectorGizmo::VectorGizmo() : tip(new Vector3(0.0f, 0.0f, 0.0f)) {}
 

@@ -1,5 +1,6 @@
 #include "ballistics/Projectile.h"
 
+#include "ballistics/Gravity.h"
 #include "ballistics/LaunchSolver.h"
 
 #include <GL/glut.h>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr float gravityY = -9.8f;         // vertical acceleration of every flight, units/s^2
 constexpr float elevationDegrees = 45.0f; // launch elevation above the horizontal plane
 constexpr double hitDistance = 0.1;       // scene units; nearer than this to the target is a hit
 constexpr float ballRadius = 0.05f;       // scene units, for the ball and every trail point
@@ -54,7 +54,7 @@ Projectile::Projectile() {
     // Not launched yet: the projectile rests at the origin, inactive, until its first launch
     // gives it a target to solve for. Solving now, for the zero target, would give NaN.
     velocity = Vector3(0.0f, 0.0f, 0.0f);
-    acceleration = Vector3(0.0f, gravityY, 0.0f);
+    acceleration = Vector3(0.0f, -gravity, 0.0f);
     active = false;
     clock.start();
     frameSeconds = 0.0f;
@@ -80,7 +80,7 @@ Vector3 Projectile::getTarget() const {
 void Projectile::launch(Vector3 from) {
     startPoint = from;
     position = startPoint;
-    acceleration = Vector3(0.0f, gravityY, 0.0f);
+    acceleration = Vector3(0.0f, -gravity, 0.0f);
     velocity = computeLaunchVelocity();
     active = true;
     bounced = false;
