@@ -2,6 +2,7 @@
 #include "app/Callbacks.h"
 #include "app/Camera.h"
 #include "support/BackBuffer.h"
+#include "support/Palette.h"
 #include "support/ScreenProjection.h"
 
 #include <GL/gl.h>
@@ -10,10 +11,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr Rgb black{0, 0, 0};
-constexpr Rgb grey{51, 51, 51}; // the grid's 0.2
-constexpr Rgb green{0, 255, 0};
 
 class FrameTest : public ::testing::Test {
   protected:
