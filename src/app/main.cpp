@@ -1,5 +1,5 @@
-#include "app/Callbacks.h"
 #include "app/DisplayProbe.h"
+#include "app/Window.h"
 
 #include <GL/glut.h>
 
