@@ -31,17 +31,33 @@ if(PROJECTILES_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env
         WINEPREFIX=${PROJECT_BINARY_DIR}/wine-prefix WINEDEBUG=-all ${PROJECTILES_WINE})
 endif()
+# The tests are listed when CTest runs them, under scripts/with-wine.sh, never by the build: a
+# build then needs no Wine, and no first start of a prefix runs into the listing's time limit.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 
 # MinGW's own printf, not the Microsoft runtime's: "%f" then prints every value with the same
 # characters as glibc does.
 add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
 
-# GoogleTest built from Debian's source package with this compiler; it names its targets as
-# find_package(GTest) does on Linux (GTest::gtest, GTest::gtest_main).
-macro(projectilesWindowsGoogleTest)
-    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-    add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# GoogleTest built from Debian's source package with this compiler, found as find_package(GTest)
+# finds it on Linux: GTest_FOUND, GTest_VERSION and the targets GTest::gtest and
+# GTest::gtest_main. mode is REQUIRED or QUIET.
+set(PROJECTILES_GOOGLETEST_SOURCE /usr/src/googletest
+    CACHE PATH "GoogleTest's sources, which the Windows build compiles itself")
+macro(projectilesWindowsGoogleTest mode)
+    if(EXISTS ${PROJECTILES_GOOGLETEST_SOURCE}/CMakeLists.txt)
+        set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+        set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+        add_subdirectory(${PROJECTILES_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest
+            EXCLUDE_FROM_ALL)
+        file(STRINGS ${PROJECTILES_GOOGLETEST_SOURCE}/CMakeLists.txt googleTestVersionLine
+            REGEX "set\\(GOOGLETEST_VERSION ")
+        string(REGEX MATCH "[0-9][0-9.]*" GTest_VERSION "${googleTestVersionLine}")
+        set(GTest_FOUND TRUE)
+    elseif("${mode}" STREQUAL "REQUIRED")
+        message(FATAL_ERROR "No GoogleTest sources in ${PROJECTILES_GOOGLETEST_SOURCE} "
+                            "(Debian's googletest package)")
+    endif()
 endmacro()
 
 # The program lands at the top of the build folder, where scripts/windows.sh promises it.

@@ -22,7 +22,7 @@ werror=OFF
 
 freeglut=$(scripts/windows-freeglut.sh | tail -n 1)
 cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_WERROR=$werror -DBUILD_TESTING=$tests \
+    -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_WERROR=$werror -DPROJECTILES_TESTS=$tests \
     -DPROJECTILES_FREEGLUT_PREFIX="$freeglut" "$@" >/dev/null
 cmake --build build/windows --parallel "$(nproc)"
 

@@ -6,8 +6,7 @@
 #include "app/Callbacks.h"
 #include "app/Fleet.h"
 #include "app/RopeScene.h"
-#include "app/Scene.h"
-#include "math/ManualCounter.h"
+#include "support/ManualCounter.h"
 
 #include <cstdint>
 #include <cstdio>

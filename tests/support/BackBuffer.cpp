@@ -68,6 +68,16 @@ int BackBuffer::count(Rgb colour) const {
     return found;
 }
 
+int BackBuffer::differingPixels(const BackBuffer& other) const {
+    int differing = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            differing += at(x, y) != other.at(x, y) ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
 void writePpm(const BackBuffer& buffer, const char* path) {
     std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr) {

@@ -35,6 +35,9 @@ class BackBuffer {
     // How many pixels of the whole buffer have exactly this colour.
     int count(Rgb colour) const;
 
+    // How many pixels differ from the other buffer's, which has the same size.
+    int differingPixels(const BackBuffer& other) const;
+
     // Whether every pixel equals the other buffer's.
     bool operator==(const BackBuffer& other) const {
         return width == other.width && height == other.height && pixels == other.pixels;

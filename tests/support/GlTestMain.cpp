@@ -1,23 +1,15 @@
 // A GoogleTest main for tests that need the program's real window and GL context.
 
 #include "app/Callbacks.h"
+#include "app/Frame.h"
+#include "app/Window.h"
 #include "support/GlTestWindow.h"
+#include "support/WindowShown.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
-
-namespace {
-
-bool shown = false;
-
-void noteShown() {
-    shown = true;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -31,14 +23,8 @@ int main(int argc, char** argv) {
     glutSetWindowTitle("Projectiles... (GL test)");
     glutPositionWindow(1800, 0);
     keepContentsWhenCovered();
-    // Until the window is mapped its framebuffer may not exist; a plain display callback tells
-    // when GLUT first draws it. Tests draw frames themselves with drawFrame.
-    glutDisplayFunc(noteShown);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!shown && std::chrono::steady_clock::now() < deadline) {
-        glutMainLoopEvent();
-    }
-    if (!shown) {
+    // Tests draw frames themselves with drawFrame.
+    if (!waitUntilShown()) {
         std::fprintf(stderr, "the test window was never shown\n");
         return 1;
     }

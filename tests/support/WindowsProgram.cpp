@@ -170,9 +170,8 @@ BackBuffer WindowsProgram::capture() const {
     return image;
 }
 
-void WindowsProgram::type(char character) {
-    PostMessageA(hwnd(window), WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(character)),
-                 1);
+void WindowsProgram::type(unsigned char character) {
+    PostMessageA(hwnd(window), WM_CHAR, static_cast<WPARAM>(character), 1);
 }
 
 void WindowsProgram::drag(int button, int fromX, int fromY, int toX, int toY) {

@@ -39,7 +39,7 @@ class WindowsProgram {
     BackBuffer capture() const;
 
     // Types one character into the window, as a key press that GLUT reads.
-    void type(char character);
+    void type(unsigned char character);
     // Drags with the left, middle or right mouse button (0, 1, 2) between two points of the
     // drawing area (y from the TOP, as Windows and GLUT count).
     void drag(int button, int fromX, int fromY, int toX, int toY);

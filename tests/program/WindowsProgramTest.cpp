@@ -2,9 +2,13 @@
 // window's messages as the mouse and keyboard drive it, watched through its window on the
 // screen and its console output.
 
+#include "BuiltProgram.h"
 #include "support/BackBuffer.h"
 #include "support/CameraPose.h"
 #include "support/ConsoleOutput.h"
+#include "support/GridProbes.h"
+#include "support/KeyCodes.h"
+#include "support/Palette.h"
 #include "support/ScreenProjection.h"
 #include "support/WindowsProgram.h"
 
@@ -16,43 +20,28 @@
 
 namespace {
 
-const std::string title = "Projectiles...";
 constexpr long projectileCount = 14;
 using Seconds = WindowsProgram::Seconds;
 // Long enough for several frames to be drawn and shown.
 const Seconds settle(0.5);
 
-constexpr Rgb grey{51, 51, 51}; // the grid's 0.2
-// Points on grid lines, away from the axes, the rope and the rings.
-const double gridProbes[][3] = {{4, 0, 2.5}, {-3, 0, 1.5}, {2.5, 0, -4}, {-1.5, 0, 3}};
-
-// The program beside this test executable, where the build puts both.
-std::string programPath() {
+// The program by its file name beside this test executable, where the build puts both.
+std::string programBesideTests() {
     char path[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string folder(path, length);
-    return folder.substr(0, folder.find_last_of("\\/") + 1) + "projectiles.exe";
+    return folder.substr(0, folder.find_last_of("\\/") + 1) + programPath;
 }
 
 std::string head(const std::string& output) {
     return output.substr(0, 200);
 }
 
-int differingPixels(const BackBuffer& a, const BackBuffer& b) {
-    int differing = 0;
-    for (int y = 0; y < a.height; ++y) {
-        for (int x = 0; x < a.width; ++x) {
-            differing += a.at(x, y) != b.at(x, y) ? 1 : 0;
-        }
-    }
-    return differing;
-}
-
 class WindowsProgramTest : public ::testing::Test {
   protected:
-    WindowsProgram run{programPath()};
+    WindowsProgram run{programBesideTests()};
 
-    void SetUp() override { ASSERT_TRUE(run.waitForWindow(title)); }
+    void SetUp() override { ASSERT_TRUE(run.waitForWindow(programTitle)); }
     void TearDown() override { applyPose(defaultPose); }
 
     void expectExitStatusZero() {
@@ -65,7 +54,7 @@ class WindowsProgramTest : public ::testing::Test {
 // Windows places a window by its frame: GLUT's (0, 0) is the frame's corner, and the drawing
 // area of 1680 by 1050 lies inside the frame's border and title bar.
 TEST_F(WindowsProgramTest, OpensItsFramedWindowAtTheTopLeft) {
-    EXPECT_EQ(run.windowTitle(), title);
+    EXPECT_EQ(run.windowTitle(), programTitle);
     const ScreenRect frame = run.frame();
     EXPECT_EQ(frame.x, 0);
     EXPECT_EQ(frame.y, 0);
@@ -81,7 +70,7 @@ TEST_F(WindowsProgramTest, PrintsWholeFramesOfIntervalsOnlyBetweenSpaceAndEnter)
     const std::string early = run.takeOutput();
     EXPECT_EQ(early, "") << "projectiles printed before their first launch: " << head(early);
 
-    run.type(' ');
+    run.type(keySpace);
     std::string flight = run.waitForOutput(1, Seconds(10));
     ASSERT_FALSE(flight.empty());
     // Each frame's items are flushed together, so every read ends on a whole frame.
@@ -93,7 +82,7 @@ TEST_F(WindowsProgramTest, PrintsWholeFramesOfIntervalsOnlyBetweenSpaceAndEnter)
     flight += later;
     EXPECT_TRUE(isIntervalItems(flight)) << head(flight);
 
-    run.type('\r');
+    run.type(keyEnter);
     run.pause(settle);
     run.takeOutput();
     run.pause(settle);
@@ -123,21 +112,21 @@ TEST_F(WindowsProgramTest, RightDragZoomsThePicture) {
         EXPECT_GT(before.countNear(fromX, fromY, 2, grey), 0) << "before, at " << probe[0];
         EXPECT_GT(after.countNear(toX, toY, 2, grey), 0) << "after, at " << probe[0];
     }
-    EXPECT_GT(differingPixels(before, after), 10000);
+    EXPECT_GT(before.differingPixels(after), 10000);
     EXPECT_TRUE(run.running());
 }
 
 TEST_F(WindowsProgramTest, EscapeEndsItWithStatusZero) {
-    run.type(' ');
+    run.type(keySpace);
     ASSERT_FALSE(run.waitForOutput(1, Seconds(10)).empty());
-    run.type('\x1b');
+    run.type(keyEscape);
     expectExitStatusZero();
 }
 
 // The program registers no close callback: freeglut's default close action ends the process
 // through a normal exit, also in flight.
 TEST_F(WindowsProgramTest, ClosingTheWindowEndsItWithStatusZero) {
-    run.type(' ');
+    run.type(keySpace);
     ASSERT_FALSE(run.waitForOutput(1, Seconds(10)).empty());
     run.requestClose();
     expectExitStatusZero();
