@@ -24,8 +24,8 @@ set_target_properties(GLUT::GLUT PROPERTIES
     INTERFACE_COMPILE_DEFINITIONS FREEGLUT_STATIC
     INTERFACE_LINK_LIBRARIES "OpenGL::GLU;OpenGL::GL;gdi32;winmm")
 
-# Test executables, and the test discovery after each build, run under Wine, in a prefix of this
-# build's own (made at its first use, in a few seconds) and without Wine's debug chatter.
+# On Linux, CTest runs the test executables, and lists their tests, under Wine, in a prefix of
+# this build's own (made at its first use, in a few seconds) and without Wine's debug chatter.
 find_program(PROJECTILES_WINE NAMES wine wine64)
 if(PROJECTILES_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env

@@ -21,14 +21,14 @@ constexpr std::int64_t countsPerSecond = 10'000'000; // what QueryPerformanceFre
 // Counts between two frames, cycled through: steady 60 and 30 Hz frames, stalls, one count,
 // and 78125 counts, an interval of exactly 2^-7 s whose "%f" ends in a tie that glibc rounds to
 // even and the Microsoft C runtime rounds up.
-constexpr std::int64_t frameGaps[] = {166667, 166666, 333333, 78125,  1,      150000,
+constexpr std::int64_t frameGaps[] = {166667, 166666, 333333,  78125,  1,      150000,
                                       200001, 83333,  1000000, 234375, 166667, 4999999};
 constexpr int frameCount = 240;
 
 // Real counts between two idle calls: short gaps that step the rope once, and stalls of
 // seconds that it catches up in several sub-steps.
-constexpr std::int64_t idleGaps[] = {40000, 20'000'000, 166667, 50'000'000, 3'333'333, 1,
-                                     123'456'789};
+constexpr std::int64_t idleGaps[] = {40000,     20'000'000, 166667,     50'000'000,
+                                     3'333'333, 1,          123'456'789};
 constexpr int idleCount = 70;
 
 std::uint32_t bitsOf(float value) {

@@ -2,6 +2,7 @@
 // window's messages as the mouse and keyboard drive it, watched through its window on the
 // screen and its console output.
 
+#include "support/WindowsProgram.h"
 #include "BuiltProgram.h"
 #include "support/BackBuffer.h"
 #include "support/CameraPose.h"
@@ -10,7 +11,6 @@
 #include "support/KeyCodes.h"
 #include "support/Palette.h"
 #include "support/ScreenProjection.h"
-#include "support/WindowsProgram.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,5 +1,7 @@
 #include "support/ProgramUnderTest.h"
 
+#include "support/CollectingPause.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -13,7 +15,6 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -331,15 +332,5 @@ long ProgramUnderTest::statusKibibytes(const std::string& field) const {
 }
 
 void ProgramUnderTest::pause(Seconds duration) {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(duration);
-    for (;;) {
-        takeOutputInto();
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
-            return;
-        }
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-            deadline - now, std::chrono::milliseconds(20)));
-    }
+    pauseCollecting(duration, [this] { takeOutputInto(); });
 }

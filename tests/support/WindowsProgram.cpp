@@ -1,9 +1,10 @@
 #include "support/WindowsProgram.h"
 
+#include "support/CollectingPause.h"
+
 #include <windows.h>
 
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -234,15 +235,5 @@ std::string WindowsProgram::waitForOutput(std::size_t bytes, Seconds timeout) {
 }
 
 void WindowsProgram::pause(Seconds duration) {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(duration);
-    for (;;) {
-        collect();
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
-            return;
-        }
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-            deadline - now, std::chrono::milliseconds(20)));
-    }
+    pauseCollecting(duration, [this] { collect(); });
 }
