@@ -13,9 +13,11 @@ if [[ "${1:-}" == "--tests" ]]; then
     shift
 fi
 
-# The cross compiler, Debian's tools to unpack a source package, GoogleTest's sources, Wine to
-# run what is built, and zip.
-scripts/install-deps.sh g++-mingw-w64-x86-64 dpkg-dev googletest wine64 wine zip
+# The cross compiler, Debian's tools to unpack a source package and zip; for the tests also
+# GoogleTest's sources and Wine, which runs what is built.
+packages=(g++-mingw-w64-x86-64 dpkg-dev zip)
+[[ $tests == ON ]] && packages+=(googletest wine64 wine)
+scripts/install-deps.sh "${packages[@]}"
 
 werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
