@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 
 export WINEPREFIX=$PWD/build/windows/wine-prefix
 export WINEDEBUG=-all
-wineserver -p </dev/null >/dev/null 2>&1
+# The server starts in the prefix's folder, so the folder comes first on a clean build.
+mkdir -p "$WINEPREFIX"
+wineserver -p </dev/null >/dev/null
 trap 'wineserver -k 2>/dev/null || true' EXIT
 # The first start sets up the prefix, and Wine's own services stay up with the server.
 wine cmd /c exit </dev/null >/dev/null 2>&1

@@ -41,7 +41,7 @@ class WindowsProgramTest : public ::testing::Test {
   protected:
     WindowsProgram run{programBesideTests()};
 
-    void SetUp() override { ASSERT_TRUE(run.waitForWindow(programTitle)); }
+    void SetUp() override { ASSERT_TRUE(run.waitForWindow(programTitle)) << run.takeErrors(); }
     void TearDown() override { applyPose(defaultPose); }
 
     void expectExitStatusZero() {
