@@ -14,4 +14,10 @@ wineserver -p </dev/null >/dev/null
 trap 'wineserver -k 2>/dev/null || true' EXIT
 # The first start sets up the prefix, and Wine's own services stay up with the server.
 wine cmd /c exit </dev/null >/dev/null 2>&1
+# Wine starts its desktop process (explorer.exe) with the first program that needs it, handing it
+# that program's standard output, and ends it a few seconds after the last such program leaves.
+# Started by a test, it would hold the test's output open, and CTest would wait for that test
+# until every other one had ended. A command prompt that waits on its input for the whole run
+# keeps the desktop process up from here, where it has no output to hold.
+coproc desktopHolder { wine cmd >/dev/null 2>&1; }
 "$@"
