@@ -8,7 +8,8 @@ set -euo pipefail
 packages=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libx11-dev
     libgl1-mesa-dri)
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool valgrind)
+    packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool valgrind
+        libxres-dev)
     shift
 fi
 packages+=("$@")
