@@ -12,7 +12,8 @@ packages=(cmake make g++ pkg-config libglut-dev libglu1-mesa-dev libgl-dev libop
     libx11-dev libgl1-mesa-dri)
 while [[ $# -gt 0 ]]; do
     case "$1" in
-    --test) packages+=(libgtest-dev libbenchmark-dev xvfb xdotool valgrind) ;;
+    --test) packages+=(libgtest-dev libbenchmark-dev xvfb xdotool valgrind
+        libxres-dev) ;;
     # CPack asks dpkg-shlibdeps for the dependencies and file which files are programs.
     --package) packages+=(dpkg-dev file lintian) ;;
     *) break ;;

@@ -1,5 +1,7 @@
 #include "RedisplayProbe.h"
 
+#include "support/GlTestWindow.h"
+
 #include <GL/freeglut.h>
 
 namespace {
@@ -18,6 +20,8 @@ bool requestsRedisplay(const std::function<void()>& action) {
     // GLUT reports a pending redisplay only by calling the display callback, so one that counts
     // stands in for the program's (which would also swap the buffers).
     glutDisplayFunc(countDisplay);
+    // Their events in the queue for the settling turns, however slowly a loaded server sends them.
+    waitForWindowSystem();
     for (int i = 0; i < settlingEvents; ++i) {
         glutMainLoopEvent();
     }

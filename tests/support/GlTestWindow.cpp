@@ -6,6 +6,9 @@
 void keepGlDriverMapped() {}
 
 void keepContentsWhenCovered() {}
+
+// Windows posts a window's messages by the time the calls that cause them return.
+void waitForWindowSystem() {}
 #else
 #include <GL/glx.h>
 
@@ -32,5 +35,9 @@ void keepContentsWhenCovered() {
     attributes.backing_store = Always;
     XChangeWindowAttributes(glXGetCurrentDisplay(), glXGetCurrentDrawable(), CWBackingStore,
                             &attributes);
+}
+
+void waitForWindowSystem() {
+    XSync(glXGetCurrentDisplay(), False);
 }
 #endif
