@@ -13,7 +13,9 @@ packages=(cmake make g++ pkgconf libglut-dev libglu1-mesa-dev libgl-dev libopeng
     libx11-dev libgl1-mesa-dri)
 while [[ $# -gt 0 ]]; do
     case "$1" in
-    --test) packages+=(libgtest-dev libbenchmark-dev xvfb xdotool valgrind) ;;
+    # The program tests ask the X server, through its X-Resource extension, which process owns
+    # a window.
+    --test) packages+=(libgtest-dev libbenchmark-dev xvfb xdotool valgrind libxres-dev) ;;
     # CPack asks dpkg-shlibdeps for the dependencies and file which files are programs.
     --package) packages+=(dpkg-dev file lintian) ;;
     *) break ;;
