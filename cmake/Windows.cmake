@@ -41,10 +41,10 @@ add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
 
 # GoogleTest built from Debian's source package with this compiler, found as find_package(GTest)
 # finds it on Linux: GTest_FOUND, GTest_VERSION and the targets GTest::gtest and
-# GTest::gtest_main. mode is REQUIRED or QUIET.
+# GTest::gtest_main.
 set(PROJECTILES_GOOGLETEST_SOURCE /usr/src/googletest
     CACHE PATH "GoogleTest's sources, which the Windows build compiles itself")
-macro(projectilesWindowsGoogleTest mode)
+macro(projectilesWindowsGoogleTest)
     if(EXISTS ${PROJECTILES_GOOGLETEST_SOURCE}/CMakeLists.txt)
         set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
         set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
@@ -54,9 +54,6 @@ macro(projectilesWindowsGoogleTest mode)
             REGEX "set\\(GOOGLETEST_VERSION ")
         string(REGEX MATCH "[0-9][0-9.]*" GTest_VERSION "${googleTestVersionLine}")
         set(GTest_FOUND TRUE)
-    elseif("${mode}" STREQUAL "REQUIRED")
-        message(FATAL_ERROR "No GoogleTest sources in ${PROJECTILES_GOOGLETEST_SOURCE} "
-                            "(Debian's googletest package)")
     endif()
 endmacro()
 

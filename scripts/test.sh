@@ -42,12 +42,11 @@ scripts/windows.sh --tests -DPROJECTILES_LINUX_DETERMINISM="$PWD/build/test/test
 echo "== Windows tests under Wine =="
 scripts/with-xvfb.sh scripts/with-wine.sh \
     ctest --test-dir build/windows --output-on-failure --parallel "$jobs" || status=1
-# == end of Windows ==
 
 echo "== Debian package =="
 if scripts/package.sh; then
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt)
-    scripts/with-xvfb.sh tests/package/check-package.sh build/package \
+    scripts/with-xvfb.sh tests/packaging/check-package.sh build/package \
         "dist/projectiles_${version}_amd64.deb" || status=1
 else
     status=1
