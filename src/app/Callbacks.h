@@ -9,8 +9,9 @@ void registerCallbacks();
 // Sets the OpenGL state and the scene's start values; runs once, before the main loop.
 void initScene();
 
-// Draws one whole frame into the back buffer, without swapping.
-void drawFrame();
+// Draws one whole frame into the back buffer, without swapping; cullBackFaces as for
+// Projectile::draw.
+void drawFrame(bool cullBackFaces = true);
 
 void onKeyboard(unsigned char key, int x, int y);
 void onDisplay();

@@ -40,7 +40,7 @@ void assignTargets() {
     }
 }
 
-void drawFleet() {
+void drawFleet(bool cullBackFaces) {
     bool printed = false;
     for (int i = 0; i < projectileCount; ++i) {
         Projectile& projectile = projectiles[i];
@@ -48,7 +48,7 @@ void drawFleet() {
         // An active projectile prints its interval in update.
         printed = printed || projectile.active;
         projectile.update();
-        projectile.draw();
+        projectile.draw(cullBackFaces);
     }
     // Once per frame, so a terminal or a pipe sees the intervals promptly and in whole frames.
     if (printed) {

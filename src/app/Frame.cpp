@@ -80,14 +80,14 @@ static void drawAxes() {
     glEnd();
 }
 
-void drawFrame() {
+void drawFrame(bool cullBackFaces) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     applyCamera();
     drawGrid();
     drawAxes();
     glColor3f(1.0f, 1.0f, 1.0f);
-    drawFleet();
+    drawFleet(cullBackFaces);
     drawRope();
     aimGizmo.draw();
 }

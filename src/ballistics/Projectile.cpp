@@ -47,6 +47,41 @@ void drawBallAt(float x, float y, float z) {
     glPopMatrix();
 }
 
+// Back-face culling for one projectile's spheres. A sphere is one colour, closed and convex, so
+// seen from outside its back faces lie behind its front faces and never win a pixel: culling
+// them only spares the renderer their triangles. Seen through a cut of the near plane they
+// would show, so such spheres are drawn whole. The capability is switched only where this
+// changes from one sphere drawn to the next, and is off again when the projectile is done.
+class BackFaceCulling {
+  public:
+    explicit BackFaceCulling(bool allowed) : allowed(allowed) {}
+    ~BackFaceCulling() {
+        if (enabled) {
+            glDisable(GL_CULL_FACE);
+        }
+    }
+    BackFaceCulling(const BackFaceCulling&) = delete;
+    BackFaceCulling& operator=(const BackFaceCulling&) = delete;
+
+    // Sets culling for the next sphere, around (x, y, z) and in view.
+    void before(const ViewFrustum& view, float x, float y, float z) {
+        const bool wanted =
+            allowed && view.sphereBeyondNearPlane(x, y, z, static_cast<double>(ballRadius));
+        if (wanted != enabled) {
+            if (wanted) {
+                glEnable(GL_CULL_FACE);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+            enabled = wanted;
+        }
+    }
+
+  private:
+    bool allowed;
+    bool enabled = false;
+};
+
 } // namespace
 
 Projectile::Projectile() {
@@ -108,14 +143,16 @@ void Projectile::update() {
     }
 }
 
-void Projectile::draw() {
+void Projectile::draw(bool cullBackFaces) {
     // A trail grows without end while most of it falls out of view, so everything that lies
     // wholly outside the view is passed over: first whole runs by their boxes, then single
     // points. The test is in world space, where points behind the eye need no special case.
     const ViewFrustum view = skipOutOfView ? ViewFrustum::current() : ViewFrustum::everywhere();
     const double radius = static_cast<double>(ballRadius);
+    BackFaceCulling culling(cullBackFaces);
     // The ball takes the current colour, which the fleet has set to this projectile's.
     if (!view.excludesSphere(position.x, position.y, position.z, radius)) {
+        culling.before(view, position.x, position.y, position.z);
         drawBallAt(position.x, position.y, position.z);
     }
     const std::size_t count = trail.size();
@@ -131,6 +168,7 @@ void Projectile::draw() {
             lastDrawn = !view.excludesSphere(point.x, point.y, point.z, radius);
             if (lastDrawn) {
                 setPointColour(point, target, color);
+                culling.before(view, point.x, point.y, point.z);
                 drawBallAt(point.x, point.y, point.z);
             }
         }

@@ -46,8 +46,10 @@ class Projectile {
     // extends the trail and bounces on the first approach within 0.1 of the target.
     void update();
     // Draws the ball and the trail (red near the target) where they can be seen, leaves the
-    // colour of the last trail point current, then requests a redisplay.
-    void draw();
+    // colour of the last trail point current, then requests a redisplay. With cullBackFaces,
+    // spheres that the near plane does not cut are drawn with their back faces culled, which
+    // changes no pixel; without, every face is drawn, as a reference.
+    void draw(bool cullBackFaces = true);
     // Reverses the vertical velocity and marks the flight as bounced.
     void bounce();
     // The velocity that carries a shot from startPoint through target at launchAngle.

@@ -84,6 +84,14 @@ class OutOfView : public ::testing::Test {
         drawFrame();
         return BackBuffer::capture();
     }
+
+    // One frame as the program draws it, with or without culling back faces; culling must be
+    // off again afterwards.
+    static BackBuffer frameCulling(bool cull) {
+        drawFrame(cull);
+        EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << (cull ? "culling" : "drawing every face");
+        return BackBuffer::capture();
+    }
 };
 
 struct PoseCase {
@@ -115,61 +123,149 @@ TEST_P(OutOfViewFrames, AreIdenticalWithAndWithoutSkipping) {
     EXPECT_EQ(fleetPixels > 0, c.showsFleet) << fleetPixels << " pixels of the fleet";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Poses, OutOfViewFrames,
-    ::testing::Values(
-        PoseCase{"DefaultCamera", defaultPose, true},
-        PoseCase{"TurnedAndTilted", {15.0f, 0.0f, -2.0f, 30.0f, 120.0f}, true},
-        // The eye stands among the arcs near the origin, many points just behind it.
-        PoseCase{"ZoomedIn", {2.0f, 0.0f, 0.0f, 0.0f, 0.001f}, true},
-        PoseCase{"ZoomedOutPastTheFarPlane", {130.0f, 0.0f, -2.0f, 0.0f, 0.001f}, false},
-        // Moved down beside the arc aimed at (5, -1, 4), which passes just behind the eye.
-        PoseCase{"BesideAnArcPassingBehindTheEye", {12.7f, -15.6f, 65.0f, 0.0f, 0.001f}, true},
-        PoseCase{"LookingStraightDown", {10.0f, 0.0f, 0.0f, 90.0f, 0.0f}, true}),
-    [](const ::testing::TestParamInfo<PoseCase>& info) { return info.param.name; });
+const PoseCase poseCases[] = {
+    PoseCase{"DefaultCamera", defaultPose, true},
+    PoseCase{"TurnedAndTilted", {15.0f, 0.0f, -2.0f, 30.0f, 120.0f}, true},
+    // The eye stands among the arcs near the origin, many points just behind it.
+    PoseCase{"ZoomedIn", {2.0f, 0.0f, 0.0f, 0.0f, 0.001f}, true},
+    PoseCase{"ZoomedOutPastTheFarPlane", {130.0f, 0.0f, -2.0f, 0.0f, 0.001f}, false},
+    // Moved down beside the arc aimed at (5, -1, 4), which passes just behind the eye.
+    PoseCase{"BesideAnArcPassingBehindTheEye", {12.7f, -15.6f, 65.0f, 0.0f, 0.001f}, true},
+    PoseCase{"LookingStraightDown", {10.0f, 0.0f, 0.0f, 90.0f, 0.0f}, true},
+};
 
-// How many primitives OpenGL receives while action runs, counted before any clipping.
-template <typename Action> GLuint primitivesSentBy(Action&& action) {
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-    action();
-    glEndQuery(GL_PRIMITIVES_GENERATED);
-    GLuint primitives = 0;
-    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
-    glDeleteQueries(1, &query);
-    return primitives;
+std::string poseName(const ::testing::TestParamInfo<PoseCase>& info) {
+    return info.param.name;
 }
 
-TEST_F(OutOfView, SendsNoGeometryForPointsWhollyOutOfView) {
+INSTANTIATE_TEST_SUITE_P(Poses, OutOfViewFrames, ::testing::ValuesIn(poseCases), poseName);
+
+class CulledFrames : public OutOfView, public ::testing::WithParamInterface<PoseCase> {};
+
+TEST_P(CulledFrames, AreIdenticalWithAndWithoutCulling) {
     flyFleet(flightUpdates);
-    Projectile& p = projectiles[9]; // aimed at z = 4: it falls past the eye
-    const std::size_t spheres = p.trail.size() + 1;
+    applyPose(GetParam().pose);
+    const BackBuffer everyFace = frameCulling(false);
+    const BackBuffer culled = frameCulling(true);
+    ASSERT_EQ(culled.width, everyFace.width);
+    ASSERT_EQ(culled.height, everyFace.height);
+    EXPECT_EQ(differingPixels(everyFace, culled), 0);
+}
 
-    applyPose({130.0f, 0.0f, -2.0f, 0.0f, 0.001f});
-    loadCamera();
-    Projectile::skipOutOfView = false;
-    const GLuint everything = primitivesSentBy([&] { p.draw(); });
-    ASSERT_GT(everything, 0u);
-    ASSERT_EQ(everything % spheres, 0u);
-    const GLuint perSphere = everything / static_cast<GLuint>(spheres);
-    Projectile::skipOutOfView = true;
-    EXPECT_EQ(primitivesSentBy([&] { p.draw(); }), 0u) << "past the far plane";
+INSTANTIATE_TEST_SUITE_P(Poses, CulledFrames, ::testing::ValuesIn(poseCases), poseName);
 
-    applyPose(defaultPose);
-    loadCamera();
-    const GLuint sent = primitivesSentBy([&] { p.draw(); });
-    ASSERT_EQ(sent % perSphere, 0u);
-    // Every sphere whose centre projects into the window must still be drawn; most of the
-    // trail lies out of view and must not be.
-    std::size_t centresInWindow = 0;
-    for (const TrailPoint& point : p.trail) {
-        const ScreenPoint s = projectToScreen(point.x, point.y, point.z);
-        centresInWindow += s.inFront && s.x >= 0 && s.x < 1680 && s.y >= 0 && s.y < 1050;
+// A pose with the eye on the line from `from` through `to`, looking along it, with `from` on the
+// near plane, distance in front of the eye.
+CameraPose lookingAlong(const TrailPoint& from, const TrailPoint& to, double distance) {
+    constexpr double degreesPerRadian = 57.29577951308232;
+    double d[3] = {static_cast<double>(to.x) - from.x, static_cast<double>(to.y) - from.y,
+                   static_cast<double>(to.z) - from.z};
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (double& c : d) {
+        c /= length;
     }
-    EXPECT_GT(centresInWindow, 0u);
-    EXPECT_GE(sent / perSphere, centresInWindow);
-    EXPECT_LT(sent / perSphere, spheres / 2);
+    // The frame turns by yaw about y, then by pitch about x; the line of sight is then -z.
+    const double pitch = std::asin(-d[1]);
+    const double yaw = std::atan2(d[0], -d[2]);
+    const double eye[3] = {from.x - distance * d[0], from.y - distance * d[1],
+                           from.z - distance * d[2]};
+    const double x1 = std::cos(yaw) * eye[0] + std::sin(yaw) * eye[2];
+    const double z1 = -std::sin(yaw) * eye[0] + std::cos(yaw) * eye[2];
+    const double y2 = std::cos(pitch) * eye[1] - std::sin(pitch) * z1;
+    const double z2 = std::sin(pitch) * eye[1] + std::cos(pitch) * z1;
+    return CameraPose{static_cast<float>(z2), static_cast<float>(-x1), static_cast<float>(-y2),
+                      static_cast<float>(pitch * degreesPerRadian),
+                      static_cast<float>(yaw * degreesPerRadian)};
+}
+
+// Where the near plane cuts spheres, their inner faces show through the cut, so culling them
+// would change the picture: the eye stands on one arc, looking along it, just behind one of its
+// points.
+TEST_F(OutOfView, CulledFramesAreIdenticalWithTheEyeAmongTrailPoints) {
+    constexpr double nearPlane = 0.1; // scene units from the eye
+    constexpr double radius = 0.05;   // scene units, of every trail point
+    flyFleet(flightUpdates);
+    const Trail& arc = projectiles[7].trail; // aimed at (5, 1, -4)
+    applyPose(lookingAlong(arc[20], arc[21], nearPlane));
+
+    // The pose must show spheres that the near plane cuts and spheres wholly beyond it.
+    int cut = 0;
+    int beyond = 0;
+    for (const Projectile& p : projectiles) {
+        for (const TrailPoint& point : p.trail) {
+            const ScreenPoint s = projectToScreen(point.x, point.y, point.z);
+            const bool inWindow = s.depth > 0.0 && s.x >= 0 && s.x < 1680 && s.y >= 0 && s.y < 1050;
+            cut += inWindow && std::fabs(s.depth - nearPlane) < 0.5 * radius;
+            beyond += inWindow && s.depth > nearPlane + 2.0 * radius;
+        }
+    }
+    ASSERT_GT(cut, 0);
+    ASSERT_GT(beyond, 0);
+
+    const BackBuffer everyFace = frameCulling(false);
+    const BackBuffer culled = frameCulling(true);
+    EXPECT_EQ(differingPixels(everyFace, culled), 0);
+}
+
+// The depth in the middle of the pixel at (x, y) of the back buffer, from 0 (near) to 1 (far).
+float depthAt(int x, int y) {
+    float depth = 0.0f;
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    return depth;
+}
+
+// Which spheres are culled shows in the depth they leave. Taking the outer faces for back faces
+// (clockwise fronts), a culled sphere keeps only its far side, behind its near side. With the
+// true winding, culling a sphere that the near plane cuts would leave a hole where its far side
+// shows through the cut.
+TEST_F(OutOfView, CullsOnlySpheresWhollyBeyondTheNearPlaneAndLeavesCullingOff) {
+    applyPose(defaultPose); // the eye at (0, 2, 15), looking along -z
+    Projectile& p = projectiles[0];
+    p.target = Vector3(5, 0, 0);
+    p.velocity = Vector3(0, 0, 0);
+    p.acceleration = Vector3(0, 0, 0);
+    p.active = true;
+    // The first point is cut by the near plane through its centre, right of the middle; the
+    // last lies far beyond it, in the middle. The ball rests on the first.
+    const Vector3 cutPoint(0.07f, 2.0f, 14.9f);
+    const Vector3 farPoint(0.0f, 2.0f, 0.0f);
+    printedBy([&] {
+        for (const Vector3& point : {cutPoint, farPoint}) {
+            p.position = point;
+            clock.advance();
+            p.update();
+        }
+    });
+    p.position = cutPoint;
+    const ScreenPoint middle = projectToScreen(farPoint.x, farPoint.y, farPoint.z);
+    // Where the near plane meets the first sphere, inside the cut.
+    const ScreenPoint inCut = projectToScreen(0.05, 2.0, 14.9);
+    ASSERT_LT(inCut.x, 1680.0);
+
+    // Depth at the far point with clockwise fronts and at the cut with the true winding, each
+    // drawn with culling off and on.
+    float farDepth[2];
+    float cutDepth[2];
+    for (bool cull : {false, true}) {
+        for (GLenum front : {GL_CW, GL_CCW}) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            loadCamera();
+            glFrontFace(front);
+            p.draw(cull);
+            glFrontFace(GL_CCW);
+            EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << (cull ? "culling" : "drawing every face");
+            if (front == GL_CW) {
+                farDepth[cull] = depthAt(static_cast<int>(middle.x), static_cast<int>(middle.y));
+            } else {
+                cutDepth[cull] = depthAt(static_cast<int>(inCut.x), static_cast<int>(inCut.y));
+            }
+        }
+    }
+    EXPECT_LT(farDepth[false], 1.0f) << "the far point is drawn";
+    EXPECT_GT(farDepth[true], farDepth[false]) << "the far point is culled";
+    EXPECT_LT(cutDepth[false], 1.0f) << "the cut point is drawn";
+    EXPECT_EQ(cutDepth[true], cutDepth[false]) << "the cut point is drawn whole";
 }
 
 struct ColourCase {

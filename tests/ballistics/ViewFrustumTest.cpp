@@ -135,6 +135,44 @@ INSTANTIATE_TEST_SUITE_P(
                       SphereCase{"InfiniteCoordinate", {0, -inf, -20}, false}),
     [](const ::testing::TestParamInfo<SphereCase>& info) { return info.param.name; });
 
+struct NearPlaneCase {
+    std::string name;
+    Point eye; // where the eye sees the centre
+    bool beyond;
+};
+
+void PrintTo(const NearPlaneCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ViewFrustumNearPlane : public ::testing::TestWithParam<NearPlaneCase> {};
+
+TEST_P(ViewFrustumNearPlane, TellsSpheresWhollyBeyondTheNearPlane) {
+    const NearPlaneCase& c = GetParam();
+    const Point w = world(c.eye);
+    EXPECT_EQ(programFrustum().sphereBeyondNearPlane(static_cast<float>(w.x),
+                                                     static_cast<float>(w.y),
+                                                     static_cast<float>(w.z), radius),
+              c.beyond);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ViewFrustumNearPlane,
+    ::testing::Values(NearPlaneCase{"WhollyBeyond", {0, 0, -nearZ - clear}, true},
+                      NearPlaneCase{"FarIntoTheView", {2, -1, -50}, true},
+                      // The near plane bounds the test alone: the side planes are for skipping.
+                      NearPlaneCase{"BeyondButOutsideASide", beyondSide(0, clear), true},
+                      NearPlaneCase{"CutNearItsSurface", {0, 0, -nearZ - touching}, false},
+                      NearPlaneCase{"CutThroughItsCentre", {0, 0, -nearZ}, false},
+                      // Past the radius by less than OpenGL's float rounding may move a vertex.
+                      NearPlaneCase{
+                          "WithinTheRoundingMargin", {0, 0, -nearZ - radius - 5e-5}, false},
+                      NearPlaneCase{"BetweenTheEyeAndTheNearPlane", {0, 0, -0.05}, false},
+                      NearPlaneCase{"BehindTheEye", {0, 0, 5}, false},
+                      NearPlaneCase{"NaNCoordinate", {nan, 0, -20}, false},
+                      NearPlaneCase{"InfiniteCoordinate", {0, 0, -inf}, false}),
+    [](const ::testing::TestParamInfo<NearPlaneCase>& info) { return info.param.name; });
+
 // A box from the world points that the eye sees at lo and hi.
 RunBounds boxAround(const Point& lo, const Point& hi) {
     const Point a = world(lo);
@@ -192,6 +230,11 @@ TEST(ViewFrustumEverywhere, ExcludesNothing) {
                                            static_cast<float>(behind.y),
                                            static_cast<float>(behind.z), radius));
     EXPECT_FALSE(everywhere.excludesBox(boxAround({-3, -3, 1}, {3, 3, 9}), radius));
+    // Without a near plane no sphere is known to lie beyond it.
+    const Point ahead = world({0, 0, -20});
+    EXPECT_FALSE(everywhere.sphereBeyondNearPlane(static_cast<float>(ahead.x),
+                                                  static_cast<float>(ahead.y),
+                                                  static_cast<float>(ahead.z), radius));
 }
 
 TEST(ViewFrustumPlanes, PointInwardsWithUnitNormals) {
