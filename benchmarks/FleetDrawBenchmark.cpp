@@ -16,15 +16,13 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int windowWidth = 1680;        // pixels, the program's window
-constexpr int windowHeight = 1050;       // pixels
-constexpr int countsPerSecond = 60;      // one count per update: a steady 1/60 s
-constexpr int heapTrimBytes = 256 << 20; // free memory glibc may keep at the top of the heap
+constexpr int windowWidth = 1680;                        // pixels, the program's window
+constexpr int windowHeight = 1050;                       // pixels
+constexpr int countsPerSecond = 60;                      // one count per update: a steady 1/60 s
 constexpr double trailPointRadius = 0.05000000074505806; // scene units, the float 0.05 widened
 
 // The program's start-up view, and one zoomed out and tilted down over the launch so that the
@@ -95,6 +93,25 @@ long pointsInView() {
     return inView;
 }
 
+// The floor under every trail case: the frame before the first launch, with the 14 rings, the
+// balls resting at the origin, the grid, the axes, the rope and the gizmo, and no trail.
+void emptyFrame(benchmark::State& state) {
+    applyPose(cameraPoses[state.range(0)]);
+    growTrails(0);
+    for (auto _ : state) {
+        drawFrame();
+        glFinish();
+    }
+    applyPose(cameraPoses[0]);
+}
+
+BENCHMARK(emptyFrame)
+    ->ArgNames({"camera"})
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.2)
+    ->UseRealTime();
+
 // One whole frame as the display callback draws it, finished before the clock stops; with the
 // third argument 0 every point is sent to OpenGL, as a reference.
 void drawFrames(benchmark::State& state) {
@@ -145,12 +162,6 @@ bool openProgramWindow(int* argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Drawing a sphere allocates and frees memory inside GLUT or OpenGL. Until glibc's own
-    // threshold for giving freed memory back has risen (only after some large block was freed),
-    // that memory goes back to the system and is taken again sphere after sphere, which roughly
-    // doubles the cost of a sphere early in a process. A fixed threshold measures every case
-    // in the same heap state, whatever ran before it.
-    mallopt(M_TRIM_THRESHOLD, heapTrimBytes);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
