@@ -99,8 +99,7 @@ void emptyFrame(benchmark::State& state) {
     applyPose(cameraPoses[state.range(0)]);
     growTrails(0);
     for (auto _ : state) {
-        drawFrame();
-        glFinish();
+        onDisplay();
     }
     applyPose(cameraPoses[0]);
 }
@@ -112,16 +111,15 @@ BENCHMARK(emptyFrame)
     ->MinWarmUpTime(0.2)
     ->UseRealTime();
 
-// One whole frame as the display callback draws it, finished before the clock stops; with the
-// third argument 0 every point is sent to OpenGL, as a reference.
+// One whole frame as the display callback draws and swaps it, as the running program pays for
+// it; with the third argument 0 every point is sent to OpenGL, as a reference.
 void drawFrames(benchmark::State& state) {
     const long points = state.range(0);
     applyPose(cameraPoses[state.range(1)]);
     Projectile::skipOutOfView = state.range(2) != 0;
     const long held = growTrails(points);
     for (auto _ : state) {
-        drawFrame();
-        glFinish();
+        onDisplay();
     }
     state.counters["points"] = static_cast<double>(held);
     state.counters["inView"] = static_cast<double>(pointsInView());
