@@ -4,25 +4,25 @@
 #include "app/Callbacks.h"
 #include "app/Camera.h"
 #include "app/Fleet.h"
-#include "app/Scene.h"
+#include "app/Frame.h"
+#include "app/Window.h"
 #include "ballistics/ViewFrustum.h"
-#include "math/ManualCounter.h"
 #include "support/CameraPose.h"
+#include "support/PlainFrame.h"
+#include "support/StdoutCapture.h"
+#include "support/SteadyFleetClock.h"
+#include "support/WindowShown.h"
 
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
-constexpr int windowWidth = 1680;                        // pixels, the program's window
-constexpr int windowHeight = 1050;                       // pixels
-constexpr int countsPerSecond = 60;                      // one count per update: a steady 1/60 s
+constexpr int windowWidth = 1680;  // pixels, the program's window
+constexpr int windowHeight = 1050; // pixels
 constexpr double trailPointRadius = 0.05000000074505806; // scene units, the float 0.05 widened
 
 // The program's start-up view, and one zoomed out and tilted down over the launch so that the
@@ -32,47 +32,20 @@ constexpr CameraPose cameraPoses[] = {
     {20.0f, 0.0f, 0.0f, 75.0f, 30.0f},
 };
 
-// Sends standard output to /dev/null for as long as it lives, so the intervals the updates
-// print cost nothing in the figures and do not clutter the report.
-class QuietStdout {
-  public:
-    QuietStdout() {
-        std::fflush(stdout);
-        saved = dup(STDOUT_FILENO);
-        const int sink = open("/dev/null", O_WRONLY);
-        dup2(sink, STDOUT_FILENO);
-        close(sink);
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-  private:
-    int saved;
-};
-
-// Launches the fleet and flies it at a steady 1/60 s until the trails hold about points in
-// all, then stops it so that frames draw it without growing it; returns the points held.
-long growTrails(long points) {
-    ManualCounter counter(countsPerSecond);
-    for (Projectile& p : projectiles) {
-        p.clock = IntervalTimer();
-    }
+// Launches the fleet and flies it at the clock's steady 1/60 s until the trails hold about
+// points in all, then stops it so that frames draw it without growing it; returns the points
+// held. The intervals the updates print are captured, so they do not clutter the report.
+long growTrails(SteadyFleetClock& clock, long points) {
     launchFleet();
     const long updates = std::lround(static_cast<double>(points) / projectileCount);
-    {
-        QuietStdout quiet;
+    printedBy([&] {
         for (long k = 0; k < updates; ++k) {
-            counter.advance(1);
+            clock.advance();
             for (Projectile& p : projectiles) {
                 p.update();
             }
         }
-    }
+    });
     stopFleet();
     long held = 0;
     for (const Projectile& p : projectiles) {
@@ -93,11 +66,12 @@ long pointsInView() {
     return inView;
 }
 
-// The floor under every trail case: the frame before the first launch, with the 14 rings, the
-// balls resting at the origin, the grid, the axes, the rope and the gizmo, and no trail.
+// The floor under every trail case: the 14 rings, the balls resting at the launch origin, the
+// grid, the axes, the rope and the gizmo, and no trail.
 void emptyFrame(benchmark::State& state) {
     applyPose(cameraPoses[state.range(0)]);
-    growTrails(0);
+    SteadyFleetClock clock;
+    growTrails(clock, 0);
     for (auto _ : state) {
         onDisplay();
     }
@@ -112,18 +86,23 @@ BENCHMARK(emptyFrame)
     ->UseRealTime();
 
 // One whole frame as the display callback draws and swaps it, as the running program pays for
-// it; with the third argument 0 every point is sent to OpenGL, as a reference.
+// it; with the third argument 0 every point is sent to OpenGL as a whole sphere, as a reference.
 void drawFrames(benchmark::State& state) {
     const long points = state.range(0);
     applyPose(cameraPoses[state.range(1)]);
-    Projectile::skipOutOfView = state.range(2) != 0;
-    const long held = growTrails(points);
+    const bool skip = state.range(2) != 0;
+    SteadyFleetClock clock;
+    const long held = growTrails(clock, points);
     for (auto _ : state) {
-        onDisplay();
+        if (skip) {
+            onDisplay();
+        } else {
+            drawPlainFrame();
+            glutSwapBuffers();
+        }
     }
     state.counters["points"] = static_cast<double>(held);
     state.counters["inView"] = static_cast<double>(pointsInView());
-    Projectile::skipOutOfView = true;
     applyPose(cameraPoses[0]);
 }
 
@@ -135,21 +114,10 @@ BENCHMARK(drawFrames)
     ->MinWarmUpTime(0.2)
     ->UseRealTime();
 
-bool shown = false;
-
-void noteShown() {
-    shown = true;
-}
-
 // Opens the program's window and waits until it is mapped, as the program would start.
 bool openProgramWindow(int* argc, char** argv) {
     openWindow(argc, argv);
-    glutDisplayFunc(noteShown);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!shown && std::chrono::steady_clock::now() < deadline) {
-        glutMainLoopEvent();
-    }
-    if (!shown) {
+    if (!waitUntilShown()) {
         return false;
     }
     initScene();

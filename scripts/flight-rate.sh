@@ -22,7 +22,7 @@ fi
 if [[ "${FLIGHT_RATE_ON_PRIVATE_DISPLAY:-}" != 1 ]]; then
     scripts/install-deps.sh --test
     if [[ $# -lt 2 ]]; then
-        cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+        cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_TESTS=OFF >/dev/null
         cmake --build build/release --parallel "$(nproc)" --target projectiles >/dev/null
     fi
     FLIGHT_RATE_ON_PRIVATE_DISPLAY=1 exec scripts/with-xvfb.sh "$0" "$late" "$program_path"

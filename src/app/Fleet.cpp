@@ -1,7 +1,5 @@
 #include "app/Fleet.h"
 
-#include "app/Scene.h"
-
 #include <GL/glut.h>
 
 #include <cstdio>
@@ -22,6 +20,8 @@ constexpr int ringSides = 8;             // segments around the tube
 constexpr int ringSegments = 20;         // segments around the ring
 constexpr float ringTiltDegrees = 90.0f; // about x, so the ring lies flat with its axis vertical
 
+} // namespace
+
 void drawRing(const Projectile& projectile) {
     const Vector3 centre = projectile.getTarget();
     glPushMatrix();
@@ -32,15 +32,13 @@ void drawRing(const Projectile& projectile) {
     glPopMatrix();
 }
 
-} // namespace
-
 void assignTargets() {
     for (int i = 0; i < projectileCount; ++i) {
         projectiles[i].setTarget(targetTable[i]);
     }
 }
 
-void drawFleet(bool cullBackFaces) {
+void drawFleet() {
     bool printed = false;
     for (int i = 0; i < projectileCount; ++i) {
         Projectile& projectile = projectiles[i];
@@ -48,7 +46,7 @@ void drawFleet(bool cullBackFaces) {
         // An active projectile prints its interval in update.
         printed = printed || projectile.active;
         projectile.update();
-        projectile.draw(cullBackFaces);
+        projectile.draw();
     }
     // Once per frame, so a terminal or a pipe sees the intervals promptly and in whole frames.
     if (printed) {

@@ -1,6 +1,7 @@
 #include "app/RopeScene.h"
+
 #include "app/Callbacks.h"
-#include "app/Scene.h"
+#include "app/LineWidth.h"
 
 #include <GL/gl.h>
 
@@ -10,7 +11,6 @@ constexpr float anchorSpeedZ = 4.0f; // the anchor's velocity along +z, units pe
 constexpr double realSecondsPerSimulated = 1000.0; // the rope runs at a thousandth of real time
 constexpr float maxStepSeconds = 0.002f;           // longest simulated sub-step
 constexpr float ropeLineWidth = 4.0f;              // pixels
-constexpr float normalLineWidth = 1.0f;            // pixels, what every other drawing expects
 
 void kickRope() {
     rope->massAt(rope->massCount - 1)->velocity.z = kickSpeed;
@@ -26,7 +26,7 @@ void drawRope() {
         glVertex3f(p.x, p.y, p.z);
         glVertex3f(q.x, q.y, q.z);
         glEnd();
-        glLineWidth(normalLineWidth);
+        glLineWidth(defaultLineWidth);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "ballistics/Projectile.h"
 
+#include "ballistics/Gravity.h"
 #include "ballistics/LaunchSolver.h"
-#include "ballistics/ViewFrustum.h"
 
 #include <GL/glut.h>
 
@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr float gravityY = -9.8f;         // vertical acceleration of every flight, units/s^2
 constexpr float elevationDegrees = 45.0f; // launch elevation above the horizontal plane
 constexpr double hitDistance = 0.1;       // scene units; nearer than this to the target is a hit
 constexpr float ballRadius = 0.05f;       // scene units, for the ball and every trail point
@@ -49,12 +48,13 @@ void drawBallAt(float x, float y, float z) {
 
 // Back-face culling for one projectile's spheres. A sphere is one colour, closed and convex, so
 // seen from outside its back faces lie behind its front faces and never win a pixel: culling
-// them only spares the renderer their triangles. Seen through a cut of the near plane they
-// would show, so such spheres are drawn whole. The capability is switched only where this
-// changes from one sphere drawn to the next, and is off again when the projectile is done.
+// them only spares the renderer their triangles. Through a cut of the near plane its inner
+// faces would show, so a sphere that the near plane may cut is drawn whole. The capability is
+// switched only where this changes from one sphere to the next, and is off again once the
+// projectile is drawn, so the rest of the frame finds it as before.
 class BackFaceCulling {
   public:
-    explicit BackFaceCulling(bool allowed) : allowed(allowed) {}
+    explicit BackFaceCulling(const ViewFrustum& view) : view(view) {}
     ~BackFaceCulling() {
         if (enabled) {
             glDisable(GL_CULL_FACE);
@@ -63,10 +63,9 @@ class BackFaceCulling {
     BackFaceCulling(const BackFaceCulling&) = delete;
     BackFaceCulling& operator=(const BackFaceCulling&) = delete;
 
-    // Sets culling for the next sphere, around (x, y, z) and in view.
-    void before(const ViewFrustum& view, float x, float y, float z) {
-        const bool wanted =
-            allowed && view.sphereBeyondNearPlane(x, y, z, static_cast<double>(ballRadius));
+    // Sets culling for the sphere about to be drawn around (x, y, z).
+    void before(float x, float y, float z) {
+        const bool wanted = view.sphereBeyondNearPlane(x, y, z, static_cast<double>(ballRadius));
         if (wanted != enabled) {
             if (wanted) {
                 glEnable(GL_CULL_FACE);
@@ -78,7 +77,7 @@ class BackFaceCulling {
     }
 
   private:
-    bool allowed;
+    const ViewFrustum& view;
     bool enabled = false;
 };
 
@@ -90,7 +89,7 @@ Projectile::Projectile() {
     // Not launched yet: the projectile rests at the origin, inactive, until its first launch
     // gives it a target to solve for. Solving now, for the zero target, would give NaN.
     velocity = Vector3(0.0f, 0.0f, 0.0f);
-    acceleration = Vector3(0.0f, gravityY, 0.0f);
+    acceleration = Vector3(0.0f, -gravity, 0.0f);
     active = false;
     clock.start();
     frameSeconds = 0.0f;
@@ -116,7 +115,7 @@ Vector3 Projectile::getTarget() const {
 void Projectile::launch(Vector3 from) {
     startPoint = from;
     position = startPoint;
-    acceleration = Vector3(0.0f, gravityY, 0.0f);
+    acceleration = Vector3(0.0f, -gravity, 0.0f);
     velocity = computeLaunchVelocity();
     active = true;
     bounced = false;
@@ -143,16 +142,19 @@ void Projectile::update() {
     }
 }
 
-void Projectile::draw(bool cullBackFaces) {
+void Projectile::draw() {
+    draw(ViewFrustum::current());
+}
+
+void Projectile::draw(const ViewFrustum& view) {
     // A trail grows without end while most of it falls out of view, so everything that lies
     // wholly outside the view is passed over: first whole runs by their boxes, then single
     // points. The test is in world space, where points behind the eye need no special case.
-    const ViewFrustum view = skipOutOfView ? ViewFrustum::current() : ViewFrustum::everywhere();
     const double radius = static_cast<double>(ballRadius);
-    BackFaceCulling culling(cullBackFaces);
+    BackFaceCulling culling(view);
     // The ball takes the current colour, which the fleet has set to this projectile's.
     if (!view.excludesSphere(position.x, position.y, position.z, radius)) {
-        culling.before(view, position.x, position.y, position.z);
+        culling.before(position.x, position.y, position.z);
         drawBallAt(position.x, position.y, position.z);
     }
     const std::size_t count = trail.size();
@@ -168,7 +170,7 @@ void Projectile::draw(bool cullBackFaces) {
             lastDrawn = !view.excludesSphere(point.x, point.y, point.z, radius);
             if (lastDrawn) {
                 setPointColour(point, target, color);
-                culling.before(view, point.x, point.y, point.z);
+                culling.before(point.x, point.y, point.z);
                 drawBallAt(point.x, point.y, point.z);
             }
         }

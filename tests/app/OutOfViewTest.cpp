@@ -1,15 +1,17 @@
-#include "app/Callbacks.h"
+// Before any header brings in gl.h, so that it declares the query functions too.
+#define GL_GLEXT_PROTOTYPES
+
 #include "app/Camera.h"
 #include "app/Fleet.h"
-#include "app/Scene.h"
+#include "app/Frame.h"
 #include "support/BackBuffer.h"
 #include "support/CameraPose.h"
 #include "support/FleetColours.h"
+#include "support/PlainFrame.h"
 #include "support/ScreenProjection.h"
 #include "support/StdoutCapture.h"
 #include "support/SteadyFleetClock.h"
 
-#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
@@ -34,10 +36,7 @@ const Vector3 outOfView(1000, 0, 0);
 void loadCamera() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -cameraDistance);
-    glTranslatef(cameraPanX, cameraPanY, 0.0f);
-    glRotatef(cameraPitch, 1.0f, 0.0f, 0.0f);
-    glRotatef(cameraYaw, 0.0f, 1.0f, 0.0f);
+    applyCamera();
 }
 
 // Pixels that differ between two frames of the same size.
@@ -56,11 +55,8 @@ class OutOfView : public ::testing::Test {
     // The fleet flies on a steady 1/60 s and is unlaunched again afterwards.
     SteadyFleetClock clock;
 
-    // Back to the default camera and skipping on, for whatever runs next.
-    void TearDown() override {
-        applyPose(defaultPose);
-        Projectile::skipOutOfView = true;
-    }
+    // Back to the default camera, for whatever runs next.
+    void TearDown() override { applyPose(defaultPose); }
 
     // Flies the whole fleet at a steady 1/60 s, then stops it, so frames draw without growing
     // the trails; each projectile is painted in its own colour.
@@ -78,18 +74,16 @@ class OutOfView : public ::testing::Test {
         paintFleet();
     }
 
-    // One frame as the program draws it, with or without passing over what is out of view.
-    static BackBuffer frameWith(bool skip) {
-        Projectile::skipOutOfView = skip;
+    // One frame as the program draws it; face culling must be off again afterwards.
+    static BackBuffer programFrame() {
         drawFrame();
+        EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "after the program's frame";
         return BackBuffer::capture();
     }
 
-    // One frame as the program draws it, with or without culling back faces; culling must be
-    // off again afterwards.
-    static BackBuffer frameCulling(bool cull) {
-        drawFrame(cull);
-        EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << (cull ? "culling" : "drawing every face");
+    // The same frame drawn plainly: every sphere sent, whole.
+    static BackBuffer plainFrame() {
+        drawPlainFrame();
         return BackBuffer::capture();
     }
 };
@@ -106,53 +100,36 @@ void PrintTo(const PoseCase& c, std::ostream* os) {
 
 class OutOfViewFrames : public OutOfView, public ::testing::WithParamInterface<PoseCase> {};
 
-TEST_P(OutOfViewFrames, AreIdenticalWithAndWithoutSkipping) {
+// Passing over what is out of view and culling back faces change no pixel.
+TEST_P(OutOfViewFrames, AreIdenticalToThePlainDrawing) {
     const PoseCase& c = GetParam();
     flyFleet(flightUpdates);
     applyPose(c.pose);
-    const BackBuffer everything = frameWith(false);
-    const BackBuffer skipped = frameWith(true);
-    ASSERT_EQ(skipped.width, everything.width);
-    ASSERT_EQ(skipped.height, everything.height);
-    EXPECT_EQ(differingPixels(everything, skipped), 0);
+    const BackBuffer plain = plainFrame();
+    const BackBuffer drawn = programFrame();
+    ASSERT_EQ(drawn.width, plain.width);
+    ASSERT_EQ(drawn.height, plain.height);
+    EXPECT_EQ(differingPixels(plain, drawn), 0);
 
     int fleetPixels = 0;
     for (int i = 0; i < projectileCount; ++i) {
-        fleetPixels += everything.count(distinctColour(i));
+        fleetPixels += plain.count(distinctColour(i));
     }
     EXPECT_EQ(fleetPixels > 0, c.showsFleet) << fleetPixels << " pixels of the fleet";
 }
 
-const PoseCase poseCases[] = {
-    PoseCase{"DefaultCamera", defaultPose, true},
-    PoseCase{"TurnedAndTilted", {15.0f, 0.0f, -2.0f, 30.0f, 120.0f}, true},
-    // The eye stands among the arcs near the origin, many points just behind it.
-    PoseCase{"ZoomedIn", {2.0f, 0.0f, 0.0f, 0.0f, 0.001f}, true},
-    PoseCase{"ZoomedOutPastTheFarPlane", {130.0f, 0.0f, -2.0f, 0.0f, 0.001f}, false},
-    // Moved down beside the arc aimed at (5, -1, 4), which passes just behind the eye.
-    PoseCase{"BesideAnArcPassingBehindTheEye", {12.7f, -15.6f, 65.0f, 0.0f, 0.001f}, true},
-    PoseCase{"LookingStraightDown", {10.0f, 0.0f, 0.0f, 90.0f, 0.0f}, true},
-};
-
-std::string poseName(const ::testing::TestParamInfo<PoseCase>& info) {
-    return info.param.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Poses, OutOfViewFrames, ::testing::ValuesIn(poseCases), poseName);
-
-class CulledFrames : public OutOfView, public ::testing::WithParamInterface<PoseCase> {};
-
-TEST_P(CulledFrames, AreIdenticalWithAndWithoutCulling) {
-    flyFleet(flightUpdates);
-    applyPose(GetParam().pose);
-    const BackBuffer everyFace = frameCulling(false);
-    const BackBuffer culled = frameCulling(true);
-    ASSERT_EQ(culled.width, everyFace.width);
-    ASSERT_EQ(culled.height, everyFace.height);
-    EXPECT_EQ(differingPixels(everyFace, culled), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Poses, CulledFrames, ::testing::ValuesIn(poseCases), poseName);
+INSTANTIATE_TEST_SUITE_P(
+    Poses, OutOfViewFrames,
+    ::testing::Values(
+        PoseCase{"DefaultCamera", defaultPose, true},
+        PoseCase{"TurnedAndTilted", {15.0f, 0.0f, -2.0f, 30.0f, 120.0f}, true},
+        // The eye stands among the arcs near the origin, many points just behind it.
+        PoseCase{"ZoomedIn", {2.0f, 0.0f, 0.0f, 0.0f, 0.001f}, true},
+        PoseCase{"ZoomedOutPastTheFarPlane", {130.0f, 0.0f, -2.0f, 0.0f, 0.001f}, false},
+        // Moved down beside the arc aimed at (5, -1, 4), which passes just behind the eye.
+        PoseCase{"BesideAnArcPassingBehindTheEye", {12.7f, -15.6f, 65.0f, 0.0f, 0.001f}, true},
+        PoseCase{"LookingStraightDown", {10.0f, 0.0f, 0.0f, 90.0f, 0.0f}, true}),
+    [](const ::testing::TestParamInfo<PoseCase>& info) { return info.param.name; });
 
 // A pose with the eye on the line from `from` through `to`, looking along it, with `from` on the
 // near plane, distance in front of the eye.
@@ -181,7 +158,7 @@ CameraPose lookingAlong(const TrailPoint& from, const TrailPoint& to, double dis
 // Where the near plane cuts spheres, their inner faces show through the cut, so culling them
 // would change the picture: the eye stands on one arc, looking along it, just behind one of its
 // points.
-TEST_F(OutOfView, CulledFramesAreIdenticalWithTheEyeAmongTrailPoints) {
+TEST_F(OutOfView, FramesAreIdenticalToThePlainDrawingWithTheEyeAmongTrailPoints) {
     constexpr double nearPlane = 0.1; // scene units from the eye
     constexpr double radius = 0.05;   // scene units, of every trail point
     flyFleet(flightUpdates);
@@ -202,16 +179,17 @@ TEST_F(OutOfView, CulledFramesAreIdenticalWithTheEyeAmongTrailPoints) {
     ASSERT_GT(cut, 0);
     ASSERT_GT(beyond, 0);
 
-    const BackBuffer everyFace = frameCulling(false);
-    const BackBuffer culled = frameCulling(true);
+    const BackBuffer everyFace = plainFrame();
+    const BackBuffer culled = programFrame();
     EXPECT_EQ(differingPixels(everyFace, culled), 0);
 }
 
 // The depth in the middle of the pixel at (x, y) of the back buffer, from 0 (near) to 1 (far).
-float depthAt(int x, int y) {
+float depthAt(double x, double y) {
     float depth = 0.0f;
     glReadBuffer(GL_BACK);
-    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    glReadPixels(static_cast<int>(x), static_cast<int>(y), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 &depth);
     return depth;
 }
 
@@ -244,21 +222,25 @@ TEST_F(OutOfView, CullsOnlySpheresWhollyBeyondTheNearPlaneAndLeavesCullingOff) {
     ASSERT_LT(inCut.x, 1680.0);
 
     // Depth at the far point with clockwise fronts and at the cut with the true winding, each
-    // drawn with culling off and on.
+    // drawn plainly and by the program.
     float farDepth[2];
     float cutDepth[2];
-    for (bool cull : {false, true}) {
+    for (bool program : {false, true}) {
         for (GLenum front : {GL_CW, GL_CCW}) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             loadCamera();
             glFrontFace(front);
-            p.draw(cull);
-            glFrontFace(GL_CCW);
-            EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << (cull ? "culling" : "drawing every face");
-            if (front == GL_CW) {
-                farDepth[cull] = depthAt(static_cast<int>(middle.x), static_cast<int>(middle.y));
+            if (program) {
+                p.draw();
             } else {
-                cutDepth[cull] = depthAt(static_cast<int>(inCut.x), static_cast<int>(inCut.y));
+                drawPlainProjectile(p);
+            }
+            glFrontFace(GL_CCW);
+            EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << (program ? "the program" : "plainly");
+            if (front == GL_CW) {
+                farDepth[program] = depthAt(middle.x, middle.y);
+            } else {
+                cutDepth[program] = depthAt(inCut.x, inCut.y);
             }
         }
     }
@@ -266,6 +248,48 @@ TEST_F(OutOfView, CullsOnlySpheresWhollyBeyondTheNearPlaneAndLeavesCullingOff) {
     EXPECT_GT(farDepth[true], farDepth[false]) << "the far point is culled";
     EXPECT_LT(cutDepth[false], 1.0f) << "the cut point is drawn";
     EXPECT_EQ(cutDepth[true], cutDepth[false]) << "the cut point is drawn whole";
+}
+
+// How many primitives OpenGL receives while action runs, counted before any clipping.
+template <typename Action> GLuint primitivesSentBy(Action&& action) {
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    action();
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    GLuint primitives = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+    glDeleteQueries(1, &query);
+    return primitives;
+}
+
+TEST_F(OutOfView, SendsNoGeometryForPointsWhollyOutOfView) {
+    flyFleet(flightUpdates);
+    Projectile& p = projectiles[9]; // aimed at z = 4: it falls past the eye
+    const std::size_t spheres = p.trail.size() + 1;
+
+    applyPose({130.0f, 0.0f, -2.0f, 0.0f, 0.001f});
+    loadCamera();
+    const GLuint everything = primitivesSentBy([&] { p.draw(ViewFrustum::everywhere()); });
+    ASSERT_GT(everything, 0u);
+    ASSERT_EQ(everything % spheres, 0u);
+    const GLuint perSphere = everything / static_cast<GLuint>(spheres);
+    EXPECT_EQ(primitivesSentBy([&] { p.draw(); }), 0u) << "past the far plane";
+
+    applyPose(defaultPose);
+    loadCamera();
+    const GLuint sent = primitivesSentBy([&] { p.draw(); });
+    ASSERT_EQ(sent % perSphere, 0u);
+    // Every sphere whose centre projects into the window must still be drawn; most of the
+    // trail lies out of view and must not be.
+    std::size_t centresInWindow = 0;
+    for (const TrailPoint& point : p.trail) {
+        const ScreenPoint s = projectToScreen(point.x, point.y, point.z);
+        centresInWindow += s.inFront && s.x >= 0 && s.x < 1680 && s.y >= 0 && s.y < 1050;
+    }
+    EXPECT_GT(centresInWindow, 0u);
+    EXPECT_GE(sent / perSphere, centresInWindow);
+    EXPECT_LT(sent / perSphere, spheres / 2);
 }
 
 struct ColourCase {
@@ -307,9 +331,12 @@ TEST_P(OutOfViewColour, LeavesTheLastPointsColourCurrent) {
     applyPose(defaultPose);
     loadCamera();
     for (bool skip : {false, true}) {
-        Projectile::skipOutOfView = skip;
         glColor3f(ringColour[0], ringColour[1], ringColour[2]);
-        p.draw();
+        if (skip) {
+            p.draw();
+        } else {
+            p.draw(ViewFrustum::everywhere());
+        }
         GLfloat current[4];
         glGetFloatv(GL_CURRENT_COLOR, current);
         EXPECT_EQ(current[0], expected[0]) << (skip ? "skipping" : "drawing everything");
