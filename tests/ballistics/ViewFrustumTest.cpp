@@ -89,14 +89,19 @@ Point beyondSide(int side, double out) {
     return side < 2 ? Point{sign * across, 0.0, towards} : Point{0.0, sign * across, towards};
 }
 
+// A sphere of radius around a point, and the answer expected of the frustum for it.
 struct SphereCase {
     std::string name;
     Point eye; // where the eye sees the centre
-    bool excluded;
+    bool expected;
 };
 
 void PrintTo(const SphereCase& c, std::ostream* os) {
     *os << c.name;
+}
+
+std::string sphereCaseName(const ::testing::TestParamInfo<SphereCase>& info) {
+    return info.param.name;
 }
 
 class ViewFrustumSphere : public ::testing::TestWithParam<SphereCase> {};
@@ -106,7 +111,7 @@ TEST_P(ViewFrustumSphere, ExcludesOnlySpheresWhollyOutside) {
     const Point w = world(c.eye);
     EXPECT_EQ(programFrustum().excludesSphere(static_cast<float>(w.x), static_cast<float>(w.y),
                                               static_cast<float>(w.z), radius),
-              c.excluded);
+              c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,45 +138,35 @@ INSTANTIATE_TEST_SUITE_P(
                       // A non-finite point is left to OpenGL, as if nothing were skipped.
                       SphereCase{"NaNCoordinate", {nan, 0, -20}, false},
                       SphereCase{"InfiniteCoordinate", {0, -inf, -20}, false}),
-    [](const ::testing::TestParamInfo<SphereCase>& info) { return info.param.name; });
+    sphereCaseName);
 
-struct NearPlaneCase {
-    std::string name;
-    Point eye; // where the eye sees the centre
-    bool beyond;
-};
-
-void PrintTo(const NearPlaneCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class ViewFrustumNearPlane : public ::testing::TestWithParam<NearPlaneCase> {};
+class ViewFrustumNearPlane : public ::testing::TestWithParam<SphereCase> {};
 
 TEST_P(ViewFrustumNearPlane, TellsSpheresWhollyBeyondTheNearPlane) {
-    const NearPlaneCase& c = GetParam();
+    const SphereCase& c = GetParam();
     const Point w = world(c.eye);
     EXPECT_EQ(programFrustum().sphereBeyondNearPlane(static_cast<float>(w.x),
                                                      static_cast<float>(w.y),
                                                      static_cast<float>(w.z), radius),
-              c.beyond);
+              c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ViewFrustumNearPlane,
-    ::testing::Values(NearPlaneCase{"WhollyBeyond", {0, 0, -nearZ - clear}, true},
-                      NearPlaneCase{"FarIntoTheView", {2, -1, -50}, true},
+    ::testing::Values(SphereCase{"WhollyBeyond", {0, 0, -nearZ - clear}, true},
+                      SphereCase{"FarIntoTheView", {2, -1, -50}, true},
                       // The near plane bounds the test alone: the side planes are for skipping.
-                      NearPlaneCase{"BeyondButOutsideASide", beyondSide(0, clear), true},
-                      NearPlaneCase{"CutNearItsSurface", {0, 0, -nearZ - touching}, false},
-                      NearPlaneCase{"CutThroughItsCentre", {0, 0, -nearZ}, false},
+                      SphereCase{"BeyondButOutsideASide", beyondSide(0, clear), true},
+                      SphereCase{"CutNearItsSurface", {0, 0, -nearZ - touching}, false},
+                      SphereCase{"CutThroughItsCentre", {0, 0, -nearZ}, false},
                       // Past the radius by less than OpenGL's float rounding may move a vertex.
-                      NearPlaneCase{
+                      SphereCase{
                           "WithinTheRoundingMargin", {0, 0, -nearZ - radius - 5e-5}, false},
-                      NearPlaneCase{"BetweenTheEyeAndTheNearPlane", {0, 0, -0.05}, false},
-                      NearPlaneCase{"BehindTheEye", {0, 0, 5}, false},
-                      NearPlaneCase{"NaNCoordinate", {nan, 0, -20}, false},
-                      NearPlaneCase{"InfiniteCoordinate", {0, 0, -inf}, false}),
-    [](const ::testing::TestParamInfo<NearPlaneCase>& info) { return info.param.name; });
+                      SphereCase{"BetweenTheEyeAndTheNearPlane", {0, 0, -0.05}, false},
+                      SphereCase{"BehindTheEye", {0, 0, 5}, false},
+                      SphereCase{"NaNCoordinate", {nan, 0, -20}, false},
+                      SphereCase{"InfiniteCoordinate", {0, 0, -inf}, false}),
+    sphereCaseName);
 
 // A box from the world points that the eye sees at lo and hi.
 RunBounds boxAround(const Point& lo, const Point& hi) {
