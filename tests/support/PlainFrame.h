@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/Camera.h"
 #include "app/Fleet.h"
 #include "app/Frame.h"
 #include "app/RopeScene.h"
@@ -40,12 +39,7 @@ inline void drawPlainProjectile(const Projectile& p) {
 
 // The program's frame, in its order, with every projectile drawn plainly.
 inline void drawPlainFrame() {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    applyCamera();
-    drawGrid();
-    drawAxes();
-    glColor3f(1.0f, 1.0f, 1.0f);
+    beginFrame();
     for (Projectile& projectile : projectiles) {
         drawRing(projectile);
         projectile.update();
