@@ -14,7 +14,7 @@ constexpr double absoluteMargin = 1e-4;
 constexpr double relativeMargin = 1e-5;
 
 constexpr int planeCount = 6; // left, right, bottom, top, near, far
-constexpr int nearPlaneIndex = 4;
+constexpr int nearPlaneIndex = 4; // its place in that order
 
 // Element (row, column) of a 4x4 matrix stored by columns.
 double element(const double m[16], int row, int column) {
