@@ -1,6 +1,7 @@
 #include "app/Fleet.h"
 
 #include "app/Scene.h"
+#include "app/WireTorus.h"
 
 #include <GL/glut.h>
 
@@ -28,7 +29,7 @@ void drawRing(const Projectile& projectile) {
     glTranslatef(centre.x, centre.y, centre.z);
     glRotatef(ringTiltDegrees, 1.0f, 0.0f, 0.0f);
     glColor3f(projectile.color[0], projectile.color[1], projectile.color[2]);
-    glutWireTorus(ringTubeRadius, ringRadius, ringSides, ringSegments);
+    drawWireTorus(ringTubeRadius, ringRadius, ringSides, ringSegments);
     glPopMatrix();
 }
 

@@ -1,6 +1,7 @@
 #include "ballistics/Projectile.h"
 
 #include "ballistics/LaunchSolver.h"
+#include "ballistics/SolidSphere.h"
 #include "ballistics/ViewFrustum.h"
 
 #include <GL/glut.h>
@@ -43,7 +44,7 @@ void setPointColour(const TrailPoint& point, const Vector3& target, const float 
 void drawBallAt(float x, float y, float z) {
     glPushMatrix();
     glTranslatef(x, y, z);
-    glutSolidSphere(static_cast<double>(ballRadius), sphereSlices, sphereStacks);
+    drawSolidSphere(static_cast<double>(ballRadius), sphereSlices, sphereStacks);
     glPopMatrix();
 }
 
