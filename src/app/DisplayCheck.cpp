@@ -1,6 +1,6 @@
 #include "app/DisplayCheck.h"
 
-#ifdef _WIN32
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
 bool displayAvailable(int, char**) {
     return true;
 }

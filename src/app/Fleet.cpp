@@ -1,11 +1,10 @@
 #include "app/Fleet.h"
 
+#include "app/ConsoleFlush.h"
 #include "app/Scene.h"
 #include "app/WireTorus.h"
 
 #include <GL/glut.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -53,7 +52,7 @@ void drawFleet() {
     }
     // Once per frame, so a terminal or a pipe sees the intervals promptly and in whole frames.
     if (printed) {
-        std::fflush(stdout);
+        flushConsole();
     }
 }
 

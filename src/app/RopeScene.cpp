@@ -1,6 +1,7 @@
 #include "app/RopeScene.h"
 #include "app/Callbacks.h"
 #include "app/Scene.h"
+#include "app/WideLine.h"
 
 #include <GL/gl.h>
 
@@ -21,11 +22,7 @@ void drawRope() {
     for (int k = 0; k < rope->massCount - 1; ++k) {
         const SimVector p = rope->massAt(k)->position;
         const SimVector q = rope->massAt(k + 1)->position;
-        glLineWidth(ropeLineWidth);
-        glBegin(GL_LINES);
-        glVertex3f(p.x, p.y, p.z);
-        glVertex3f(q.x, q.y, q.z);
-        glEnd();
+        drawWideLine(p.x, p.y, p.z, q.x, q.y, q.z, ropeLineWidth);
         glLineWidth(normalLineWidth);
     }
 }
