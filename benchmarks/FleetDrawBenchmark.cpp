@@ -4,26 +4,26 @@
 #include "app/Callbacks.h"
 #include "app/Camera.h"
 #include "app/Fleet.h"
-#include "app/Scene.h"
+#include "app/Frame.h"
+#include "app/Window.h"
 #include "ballistics/ViewFrustum.h"
-#include "math/ManualCounter.h"
 #include "support/CameraPose.h"
+#include "support/FrameSendingEverything.h"
+#include "support/StdoutCapture.h"
+#include "support/SteadyFleetClock.h"
+#include "support/WindowShown.h"
 
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
 #include <malloc.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr int windowWidth = 1680;        // pixels, the program's window
 constexpr int windowHeight = 1050;       // pixels
-constexpr int countsPerSecond = 60;      // one count per update: a steady 1/60 s
 constexpr int heapTrimBytes = 256 << 20; // free memory glibc may keep at the top of the heap
 constexpr double trailPointRadius = 0.05000000074505806; // scene units, the float 0.05 widened
 
@@ -34,47 +34,20 @@ constexpr CameraPose cameraPoses[] = {
     {20.0f, 0.0f, 0.0f, 75.0f, 30.0f},
 };
 
-// Sends standard output to /dev/null for as long as it lives, so the intervals the updates
-// print cost nothing in the figures and do not clutter the report.
-class QuietStdout {
-  public:
-    QuietStdout() {
-        std::fflush(stdout);
-        saved = dup(STDOUT_FILENO);
-        const int sink = open("/dev/null", O_WRONLY);
-        dup2(sink, STDOUT_FILENO);
-        close(sink);
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-  private:
-    int saved;
-};
-
-// Launches the fleet and flies it at a steady 1/60 s until the trails hold about points in
-// all, then stops it so that frames draw it without growing it; returns the points held.
-long growTrails(long points) {
-    ManualCounter counter(countsPerSecond);
-    for (Projectile& p : projectiles) {
-        p.clock = IntervalTimer();
-    }
+// Launches the fleet and flies it at the clock's steady 1/60 s until the trails hold about
+// points in all, then stops it so that frames draw it without growing it; returns the points
+// held. The intervals the updates print are captured, so they do not clutter the report.
+long growTrails(SteadyFleetClock& clock, long points) {
     launchFleet();
     const long updates = std::lround(static_cast<double>(points) / projectileCount);
-    {
-        QuietStdout quiet;
+    printedBy([&] {
         for (long k = 0; k < updates; ++k) {
-            counter.advance(1);
+            clock.advance();
             for (Projectile& p : projectiles) {
                 p.update();
             }
         }
-    }
+    });
     stopFleet();
     long held = 0;
     for (const Projectile& p : projectiles) {
@@ -100,15 +73,19 @@ long pointsInView() {
 void drawFrames(benchmark::State& state) {
     const long points = state.range(0);
     applyPose(cameraPoses[state.range(1)]);
-    Projectile::skipOutOfView = state.range(2) != 0;
-    const long held = growTrails(points);
+    const bool skip = state.range(2) != 0;
+    SteadyFleetClock clock;
+    const long held = growTrails(clock, points);
     for (auto _ : state) {
-        drawFrame();
+        if (skip) {
+            drawFrame();
+        } else {
+            drawFrameSendingEverything();
+        }
         glFinish();
     }
     state.counters["points"] = static_cast<double>(held);
     state.counters["inView"] = static_cast<double>(pointsInView());
-    Projectile::skipOutOfView = true;
     applyPose(cameraPoses[0]);
 }
 
@@ -120,21 +97,10 @@ BENCHMARK(drawFrames)
     ->MinWarmUpTime(0.2)
     ->UseRealTime();
 
-bool shown = false;
-
-void noteShown() {
-    shown = true;
-}
-
 // Opens the program's window and waits until it is mapped, as the program would start.
 bool openProgramWindow(int* argc, char** argv) {
     openWindow(argc, argv);
-    glutDisplayFunc(noteShown);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!shown && std::chrono::steady_clock::now() < deadline) {
-        glutMainLoopEvent();
-    }
-    if (!shown) {
+    if (!waitUntilShown()) {
         return false;
     }
     initScene();

@@ -1,6 +1,6 @@
 # The web page's build with Emscripten: its GLUT and its emulation of fixed-function OpenGL on
 # WebGL stand in for the desktop's GLUT, GL, GLU and X libraries, which the browser lacks.
-foreach(library GLUT::GLUT OpenGL::GL OpenGL::GLU X11::X11)
+foreach(library GLUT::GLUT OpenGL::GL OpenGL::GLU)
     add_library(${library} INTERFACE IMPORTED)
 endforeach()
 target_link_options(GLUT::GLUT INTERFACE -sLEGACY_GL_EMULATION=1)

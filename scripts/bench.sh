@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh --test
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+scripts/install-deps.sh libbenchmark-dev xvfb
+cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_TESTS=OFF \
     -DPROJECTILES_BENCHMARKS=ON >/dev/null
 cmake --build build/bench --parallel "$(nproc)" --target fleet_draw_benchmark
 scripts/with-xvfb.sh build/bench/benchmarks/fleet_draw_benchmark "$@"

@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the program needs to build, and with --test also what the tests
-# and benchmarks need; further package names given after it are installed as well. As root it
-# installs with apt-get; otherwise it prints the exact command.
-# Usage: install-deps.sh [--test] [PACKAGE...]
+# Installs the Debian packages the program needs to build; with --test also what the tests and
+# benchmarks need, and with --package what the Debian package is made and checked with. Further
+# package names given after the options are installed as well. As root it installs with
+# apt-get; otherwise it prints the exact command.
+# Usage: install-deps.sh [--test] [--package] [PACKAGE...]
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libx11-dev
-    libgl1-mesa-dri)
-if [[ "${1:-}" == "--test" ]]; then
-    packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool valgrind)
+# The compiler and CMake, which finds GLUT through pkg-config; the headers and link libraries of
+# GLUT, GLU, GL (with GLVND's libOpenGL and libGLX) and Xlib; Mesa's software renderer to run on.
+packages=(cmake make g++ pkg-config libglut-dev libglu1-mesa-dev libgl-dev libopengl-dev libglx-dev
+    libx11-dev libgl1-mesa-dri)
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+    --test) packages+=(libgtest-dev libbenchmark-dev xvfb xdotool valgrind) ;;
+    # CPack asks dpkg-shlibdeps for the dependencies and file which files are programs.
+    --package) packages+=(dpkg-dev file lintian) ;;
+    *) break ;;
+    esac
     shift
-fi
+done
 packages+=("$@")
 
 missing=()

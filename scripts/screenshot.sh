@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
-# Makes the README's picture: builds the program, starts it on a private Xvfb server, presses
-# Space, waits a moment so that the arcs are drawn, and writes the window to docs/screenshot.png.
-# Usage: screenshot.sh [output.png]
+# Pictures the program in flight: builds it, starts it on a private Xvfb server, presses Space,
+# waits a moment so that the arcs are drawn, and writes the window as a PNG, by default to
+# projectiles-screenshot.png in the temporary folder; --readme writes the README's picture,
+# docs/screenshot.png, instead.
+# Usage: screenshot.sh [--readme | OUTPUT.png]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/program-window.sh
+repository=$(cd "$(dirname "$0")/.." && pwd)
 
-picture=${1:-docs/screenshot.png}
+case "${1:-}" in
+--readme) picture=$repository/docs/screenshot.png ;;
+-*)
+    echo "usage: $0 [--readme | OUTPUT.png]" >&2
+    exit 2
+    ;;
+# A path given is taken from where the command was typed.
+*) picture=$(realpath -m "${1:-${TMPDIR:-/tmp}/projectiles-screenshot.png}") ;;
+esac
+cd "$repository"
+source scripts/program-window.sh
 flight_seconds=1
 
 if [[ "${SCREENSHOT_ON_PRIVATE_DISPLAY:-}" != 1 ]]; then
     # xwd reads the window from the X server; ImageMagick turns its dump into a PNG.
-    scripts/install-deps.sh --test imagemagick x11-apps
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    scripts/install-deps.sh xvfb xdotool imagemagick x11-apps
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_TESTS=OFF >/dev/null
     cmake --build build/release --parallel "$(nproc)" --target projectiles >/dev/null
     mkdir -p "$(dirname "$picture")"
     SCREENSHOT_ON_PRIVATE_DISPLAY=1 exec scripts/with-xvfb.sh "$0" "$picture"

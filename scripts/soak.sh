@@ -18,8 +18,8 @@ if ! [[ "$seconds" =~ ^[0-9]+$ && "$every" =~ ^[0-9]+$ && "$every" -gt 0 ]]; the
 fi
 
 if [[ "${SOAK_ON_PRIVATE_DISPLAY:-}" != 1 ]]; then
-    scripts/install-deps.sh --test
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    scripts/install-deps.sh xvfb xdotool
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_TESTS=OFF >/dev/null
     cmake --build build/release --parallel "$(nproc)" --target projectiles >/dev/null
     SOAK_ON_PRIVATE_DISPLAY=1 exec scripts/with-xvfb.sh "$0" "$seconds"
 fi
@@ -80,7 +80,9 @@ awk -v n="$last_items" -v hn="$half_items" -v rss="$rss" -v hrss="$half_resident
         printf "Resident memory: %+.1f MiB since Space", (rss - before) / 1024
         printf "; over the second half %+.1f MiB for %d more trail points", (rss - hrss) / 1024,
             n - hn
-        if (n > hn) printf " (%.0f bytes per point)", (rss - hrss) * 1024 / (n - hn)
+        # Resident memory moves by whole pages and can fall as the system reclaims some.
+        if (n > hn && rss > hrss) printf " (%.0f bytes per point)", (rss - hrss) * 1024 / (n - hn)
+        else printf " (no growth measurable)"
         printf "\n"
     }'
 echo "Exit status after Esc: $status"

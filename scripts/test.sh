@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds, and runs every test through CTest on a private Xvfb
 # server: once in a normal build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Then it makes the Debian package and checks it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh --test
+scripts/install-deps.sh --test --package
 
 jobs=$(nproc)
 werror=OFF
@@ -13,8 +14,8 @@ werror=OFF
 build() { # folder, extra cmake arguments...
     local folder=$1
     shift
-    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECTILES_WERROR=$werror "$@" \
-        >/dev/null
+    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECTILES_WERROR=$werror \
+        -DPROJECTILES_TESTS=ON "$@" >/dev/null
     cmake --build "$folder" --parallel "$jobs"
 }
 
@@ -32,4 +33,12 @@ scripts/with-xvfb.sh ctest --test-dir build/test --output-on-failure --parallel 
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 scripts/with-xvfb.sh ctest --test-dir build/sanitize --output-on-failure --parallel "$jobs" ||
     status=1
+echo "== Debian package =="
+if scripts/package.sh; then
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt)
+    scripts/with-xvfb.sh tests/package/check-package.sh build/package \
+        "dist/projectiles_${version}_amd64.deb" || status=1
+else
+    status=1
+fi
 exit $status

@@ -1,7 +1,6 @@
 #include "app/Fleet.h"
 
 #include "app/ConsoleFlush.h"
-#include "app/Scene.h"
 #include "app/WireTorus.h"
 
 #include <GL/glut.h>
@@ -22,6 +21,8 @@ constexpr int ringSides = 8;             // segments around the tube
 constexpr int ringSegments = 20;         // segments around the ring
 constexpr float ringTiltDegrees = 90.0f; // about x, so the ring lies flat with its axis vertical
 
+} // namespace
+
 void drawRing(const Projectile& projectile) {
     const Vector3 centre = projectile.getTarget();
     glPushMatrix();
@@ -31,8 +32,6 @@ void drawRing(const Projectile& projectile) {
     drawWireTorus(ringTubeRadius, ringRadius, ringSides, ringSegments);
     glPopMatrix();
 }
-
-} // namespace
 
 void assignTargets() {
     for (int i = 0; i < projectileCount; ++i) {

@@ -1,58 +1,17 @@
+#include "app/Frame.h"
+
 #include "app/Callbacks.h"
 #include "app/Camera.h"
 #include "app/Fleet.h"
 #include "app/RopeScene.h"
-#include "app/Scene.h"
+#include "app/VectorGizmo.h"
 
-#include <GL/glu.h>
 #include <GL/glut.h>
 
-#include <cstdlib>
+constexpr int gridHalfExtent = 10; // the grid spans -10 to 10 on x and z
+constexpr float gridGrey = 0.2f;   // red, green and blue of the grid lines
 
-constexpr double fieldOfViewDegrees = 45.0; // vertical
-constexpr double nearPlane = 0.1;           // scene units from the eye
-constexpr double farPlane = 100.0;          // scene units from the eye
-constexpr int gridHalfExtent = 10;          // the grid spans -10 to 10 on x and z
-constexpr float gridGrey = 0.2f;            // red, green and blue of the grid lines
-
-constexpr unsigned char keyEnter = 13;
-constexpr unsigned char keyEscape = 27;
-constexpr unsigned char keySpace = 32;
-
-void initScene() {
-    glEnable(GL_DEPTH_TEST);
-    assignTargets();
-    launchOrigin = Vector3(0.0f, 0.0f, 0.0f);
-    kickRope();
-    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
-    glClearDepth(1.0);
-    glShadeModel(GL_FLAT);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    // Last, so the rope's first step is measured from the end of the set-up.
-    ropeTimer.start();
-}
-
-void onReshape(int width, int height) {
-    if (height == 0) {
-        height = 1;
-    }
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(fieldOfViewDegrees, static_cast<double>(width) / static_cast<double>(height),
-                   nearPlane, farPlane);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
-static void applyCamera() {
-    glTranslatef(0.0f, 0.0f, -cameraDistance);
-    glTranslatef(cameraPanX, cameraPanY, 0.0f);
-    glRotatef(cameraPitch, 1.0f, 0.0f, 0.0f);
-    glRotatef(cameraYaw, 0.0f, 1.0f, 0.0f);
-}
-
-static void drawGrid() {
+void drawGrid() {
     const float extent = static_cast<float>(gridHalfExtent);
     glColor3f(gridGrey, gridGrey, gridGrey);
     glBegin(GL_LINES);
@@ -66,7 +25,7 @@ static void drawGrid() {
     glEnd();
 }
 
-static void drawAxes() {
+void drawAxes() {
     glBegin(GL_LINES);
     glColor3f(1.0f, 0.0f, 0.0f);
     glVertex3f(0.0f, 0.0f, 0.0f);
@@ -95,15 +54,4 @@ void drawFrame() {
 void onDisplay() {
     drawFrame();
     glutSwapBuffers();
-}
-
-void onKeyboard(unsigned char key, int, int) {
-    if (key == keyEnter) {
-        stopFleet();
-    } else if (key == keyEscape) {
-        std::exit(0);
-    } else if (key == keySpace) {
-        launchFleet();
-    }
-    glutPostRedisplay();
 }

@@ -1,6 +1,7 @@
 #include "app/RopeScene.h"
+
 #include "app/Callbacks.h"
-#include "app/Scene.h"
+#include "app/LineWidth.h"
 #include "app/WideLine.h"
 
 #include <GL/gl.h>
@@ -11,7 +12,6 @@ constexpr float anchorSpeedZ = 4.0f; // the anchor's velocity along +z, units pe
 constexpr double realSecondsPerSimulated = 1000.0; // the rope runs at a thousandth of real time
 constexpr float maxStepSeconds = 0.002f;           // longest simulated sub-step
 constexpr float ropeLineWidth = 4.0f;              // pixels
-constexpr float normalLineWidth = 1.0f;            // pixels, what every other drawing expects
 
 void kickRope() {
     rope->massAt(rope->massCount - 1)->velocity.z = kickSpeed;
@@ -23,7 +23,7 @@ void drawRope() {
         const SimVector p = rope->massAt(k)->position;
         const SimVector q = rope->massAt(k + 1)->position;
         drawWideLine(p.x, p.y, p.z, q.x, q.y, q.z, ropeLineWidth);
-        glLineWidth(normalLineWidth);
+        glLineWidth(defaultLineWidth);
     }
 }
 

@@ -1,10 +1,13 @@
 #include "app/VectorGizmo.h"
 
-#include <GL/gl.h>
+#include "app/Callbacks.h"
+#include "app/LineWidth.h"
 
-constexpr float chordFraction = 0.2f;    // how far along both lines the chord meets them
-constexpr float gizmoLineWidth = 4.0f;   // pixels, for the gizmo's own lines
-constexpr float defaultLineWidth = 1.0f; // pixels, what every other drawing expects
+#include <GL/glut.h>
+
+constexpr float chordFraction = 0.2f;  // how far along both lines the chord meets them
+constexpr float gizmoLineWidth = 4.0f; // pixels, for the gizmo's own lines
+constexpr float tipStep = 0.5f;        // scene units per key press
 
 VectorGizmo::VectorGizmo() : tip(new Vector3(0.0f, 0.0f, 0.0f)) {}
 
@@ -37,4 +40,31 @@ void VectorGizmo::draw() const {
     glVertex3f(chord.b.x, chord.b.y, chord.b.z);
     glEnd();
     glLineWidth(defaultLineWidth);
+}
+
+void onSpecialKey(int key, int, int) {
+    Vector3& tip = *aimGizmo.tip;
+    switch (key) {
+    case GLUT_KEY_LEFT:
+        tip.x = tip.x - tipStep;
+        break;
+    case GLUT_KEY_UP:
+        tip.z = tip.z - tipStep;
+        break;
+    case GLUT_KEY_RIGHT:
+        tip.x = tip.x + tipStep;
+        break;
+    case GLUT_KEY_DOWN:
+        tip.z = tip.z + tipStep;
+        break;
+    case GLUT_KEY_PAGE_UP:
+        tip.y = tip.y + tipStep;
+        break;
+    case GLUT_KEY_PAGE_DOWN:
+        tip.y = tip.y - tipStep;
+        break;
+    default:
+        break;
+    }
+    glutPostRedisplay();
 }

@@ -24,3 +24,6 @@ class VectorGizmo {
     // Draws the vector in white, its projection in red and the chord in yellow, in one batch.
     void draw() const;
 };
+
+// The scene's one gizmo, moved only by the arrow and page keys (onSpecialKey).
+extern VectorGizmo aimGizmo;

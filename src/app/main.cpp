@@ -1,17 +1,23 @@
-#include "app/Callbacks.h"
-#include "app/DisplayCheck.h"
+#include "app/DisplayProbe.h"
+#include "app/Window.h"
 
 #include <GL/glut.h>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    if (!displayAvailable(argc, argv)) {
-        std::fprintf(stderr, "projectiles: no X display could be opened; run it from a desktop "
-                             "session or set DISPLAY to a running X server.\n");
-        return 1;
+    {
+        // The probe stays connected until GLUT has its own connection: an X server that resets
+        // when its last client leaves (a plain Xvfb or xinit) would otherwise reset in the gap
+        // and refuse GLUT.
+        const DisplayProbe display(argc, argv);
+        if (!display.available()) {
+            std::fprintf(stderr, "projectiles: no X display could be opened; run it from a "
+                                 "desktop session or set DISPLAY to a running X server.\n");
+            return 1;
+        }
+        openWindow(&argc, argv);
     }
-    openWindow(&argc, argv);
     registerCallbacks();
     initScene();
     glutMainLoop();

@@ -1,10 +1,11 @@
 #include "ballistics/LaunchSolver.h"
 
+#include "ballistics/Gravity.h"
+
 #include <cmath>
 
 namespace {
 
-constexpr float gravity = 9.8f;                   // magnitude of the solver's gravity, units/s^2
 constexpr double pi = 3.141592653589793;          // radians in a half turn
 constexpr double halfTurnDegrees = 180.0;         // degrees in a half turn
 constexpr double ballisticFactor = 2.0;           // the 2 of 2 v^2 cos^2 in the ballistic equation

@@ -1,8 +1,8 @@
 #include "ballistics/Projectile.h"
 
+#include "ballistics/Gravity.h"
 #include "ballistics/LaunchSolver.h"
 #include "ballistics/SolidSphere.h"
-#include "ballistics/ViewFrustum.h"
 
 #include <GL/glut.h>
 
@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr float gravityY = -9.8f;         // vertical acceleration of every flight, units/s^2
 constexpr float elevationDegrees = 45.0f; // launch elevation above the horizontal plane
 constexpr double hitDistance = 0.1;       // scene units; nearer than this to the target is a hit
 constexpr float ballRadius = 0.05f;       // scene units, for the ball and every trail point
@@ -56,7 +55,7 @@ Projectile::Projectile() {
     // Not launched yet: the projectile rests at the origin, inactive, until its first launch
     // gives it a target to solve for. Solving now, for the zero target, would give NaN.
     velocity = Vector3(0.0f, 0.0f, 0.0f);
-    acceleration = Vector3(0.0f, gravityY, 0.0f);
+    acceleration = Vector3(0.0f, -gravity, 0.0f);
     active = false;
     clock.start();
     frameSeconds = 0.0f;
@@ -82,7 +81,7 @@ Vector3 Projectile::getTarget() const {
 void Projectile::launch(Vector3 from) {
     startPoint = from;
     position = startPoint;
-    acceleration = Vector3(0.0f, gravityY, 0.0f);
+    acceleration = Vector3(0.0f, -gravity, 0.0f);
     velocity = computeLaunchVelocity();
     active = true;
     bounced = false;
@@ -110,10 +109,13 @@ void Projectile::update() {
 }
 
 void Projectile::draw() {
+    draw(ViewFrustum::current());
+}
+
+void Projectile::draw(const ViewFrustum& view) {
     // A trail grows without end while most of it falls out of view, so everything that lies
     // wholly outside the view is passed over: first whole runs by their boxes, then single
     // points. The test is in world space, where points behind the eye need no special case.
-    const ViewFrustum view = skipOutOfView ? ViewFrustum::current() : ViewFrustum::everywhere();
     const double radius = static_cast<double>(ballRadius);
     // The ball takes the current colour, which the fleet has set to this projectile's.
     if (!view.excludesSphere(position.x, position.y, position.z, radius)) {

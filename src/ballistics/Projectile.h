@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ballistics/Trail.h"
+#include "ballistics/ViewFrustum.h"
 #include "math/IntervalTimer.h"
 #include "math/Vector3.h"
 
@@ -27,10 +28,6 @@ class Projectile {
     // The position after each update of the current flight, oldest first.
     Trail trail;
 
-    // Whether draw passes over the ball and the trail points that lie wholly out of view, which
-    // change no pixel; off, it sends every one of them to OpenGL.
-    inline static bool skipOutOfView = true;
-
     // Waits unlaunched at the origin with a random colour, and seeds the random generator.
     Projectile();
     // Releases the trail.
@@ -45,9 +42,11 @@ class Projectile {
     // While active: advances the flight by the interval since the previous update, prints it,
     // extends the trail and bounces on the first approach within 0.1 of the target.
     void update();
-    // Draws the ball and the trail (red near the target) where they can be seen, leaves the
-    // colour of the last trail point current, then requests a redisplay.
+    // Draws the ball and the trail (red near the target) where they can be seen in the current
+    // view, leaves the colour of the last trail point current, then requests a redisplay.
     void draw();
+    // The same, passing over only what lies wholly outside view.
+    void draw(const ViewFrustum& view);
     // Reverses the vertical velocity and marks the flight as bounced.
     void bounce();
     // The velocity that carries a shot from startPoint through target at launchAngle.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "math/SumOfProducts.h"
+
 #include <cmath>
 
 // The rope physics' own three-component float vector; every operand is taken by value.
@@ -45,8 +47,7 @@ class SimVector {
 
     // The length: the squares summed in double, rounded to float, then the root taken in double.
     float length() const {
-        const float squared = static_cast<float>(
-            (static_cast<double>(x) * x + static_cast<double>(y) * y) + static_cast<double>(z) * z);
+        const float squared = sumOfProducts(x, x, y, y, z, z);
         return static_cast<float>(std::sqrt(static_cast<double>(squared)));
     }
 };

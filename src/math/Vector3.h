@@ -1,14 +1,8 @@
 #pragma once
 
-#include <cmath>
+#include "math/SumOfProducts.h"
 
-namespace vector3detail {
-// The squared length of (x, y, z), summed in double and rounded to float once.
-inline float squaredLength(float x, float y, float z) {
-    return static_cast<float>((static_cast<double>(x) * x + static_cast<double>(y) * y) +
-                              static_cast<double>(z) * z);
-}
-} // namespace vector3detail
+#include <cmath>
 
 // The scene's three-component float vector: positions, velocities, targets and the gizmo's tip.
 class Vector3 {
@@ -43,14 +37,11 @@ class Vector3 {
     }
 
     // The dot product, summed in double and rounded to float once.
-    float dot(const Vector3& b) const {
-        return static_cast<float>((static_cast<double>(x) * b.x + static_cast<double>(y) * b.y) +
-                                  static_cast<double>(z) * b.z);
-    }
+    float dot(const Vector3& b) const { return sumOfProducts(x, b.x, y, b.y, z, b.z); }
 
     // Scales to unit length; a vector whose float squared length is zero or NaN is left as it is.
     void normalize() {
-        const float squared = vector3detail::squaredLength(x, y, z);
+        const float squared = sumOfProducts(x, x, y, y, z, z);
         if (!(squared > 0.0f)) {
             return;
         }
@@ -65,7 +56,7 @@ class Vector3 {
 // The length of a: the square root of its float squared length, taken in double.
 inline float length(const Vector3& a) {
     return static_cast<float>(
-        std::sqrt(static_cast<double>(vector3detail::squaredLength(a.x, a.y, a.z))));
+        std::sqrt(static_cast<double>(sumOfProducts(a.x, a.x, a.y, a.y, a.z, a.z))));
 }
 
 // The distance between a and b; each difference is rounded to float before it is squared.

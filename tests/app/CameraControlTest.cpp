@@ -1,9 +1,11 @@
 #include "RedisplayProbe.h"
 #include "app/Callbacks.h"
 #include "app/Camera.h"
-#include "app/MouseInput.h"
+#include "app/Frame.h"
 #include "support/BackBuffer.h"
+#include "support/GridProbes.h"
 #include "support/MouseReset.h"
+#include "support/Palette.h"
 #include "support/ScreenProjection.h"
 
 #include <GL/glut.h>
@@ -186,12 +188,6 @@ TEST_F(CameraControl, EveryButtonEventAndMovementRequestsARedisplay) {
     EXPECT_TRUE(requestsRedisplay([] { onMouse(7, GLUT_DOWN, 3, 4); }));
     EXPECT_TRUE(requestsRedisplay([] { onMotion(5, 6); }));
 }
-
-constexpr Rgb black{0, 0, 0};
-constexpr Rgb grey{51, 51, 51}; // the grid's 0.2
-
-// Points on grid lines, clear of the axes, that stay on screen for every drag below.
-const double gridProbes[][3] = {{4, 0, 2.5}, {-3, 0, 1.5}, {2.5, 0, -4}, {-1.5, 0, 3}};
 
 class CameraDrag : public CameraControl {
   protected:

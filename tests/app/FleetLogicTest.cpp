@@ -1,5 +1,5 @@
 #include "app/Fleet.h"
-#include "app/Scene.h"
+#include "support/RingCentres.h"
 #include "support/StdoutCapture.h"
 #include "support/SteadyFleetClock.h"
 
@@ -33,19 +33,15 @@ class FleetLogic : public ::testing::Test {
 };
 
 TEST_F(FleetLogic, EveryFlightFromTheOriginPassesWithinATenthOfItsRing) {
-    const Vector3 rings[projectileCount] = {
-        {5, 0, 0},  {5, -2, 0},  {5, 2, 0},  {-5, -2, 0}, {-5, 2, 0},   {-5, 0, 0},  {5, 1, 2},
-        {5, 1, -4}, {5, -1, -2}, {5, -1, 4}, {-5, -1, 2}, {-5, -1, -4}, {-5, 1, -2}, {-5, 1, 4},
-    };
     launchFleet();
     // The farthest and lowest rings are reached in about 75 frames.
     frames(120);
     for (int i = 0; i < projectileCount; ++i) {
         const Projectile& p = projectiles[i];
         const Vector3 target = p.getTarget();
-        EXPECT_EQ(target.x, rings[i].x) << "projectile " << i;
-        EXPECT_EQ(target.y, rings[i].y) << "projectile " << i;
-        EXPECT_EQ(target.z, rings[i].z) << "projectile " << i;
+        EXPECT_EQ(target.x, ringCentres[i][0]) << "projectile " << i;
+        EXPECT_EQ(target.y, ringCentres[i][1]) << "projectile " << i;
+        EXPECT_EQ(target.z, ringCentres[i][2]) << "projectile " << i;
         EXPECT_TRUE(p.bounced) << "projectile " << i << " missed its ring";
         EXPECT_EQ(p.trail.size(), 120u);
     }

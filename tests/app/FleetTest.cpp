@@ -1,9 +1,11 @@
 #include "app/Fleet.h"
 #include "app/Callbacks.h"
-#include "app/Scene.h"
+#include "app/Frame.h"
 #include "support/BackBuffer.h"
 #include "support/ConsoleOutput.h"
 #include "support/FleetColours.h"
+#include "support/KeyCodes.h"
+#include "support/Palette.h"
 #include "support/ScreenProjection.h"
 #include "support/StdoutCapture.h"
 #include "support/SteadyFleetClock.h"
@@ -16,9 +18,6 @@
 
 namespace {
 
-constexpr unsigned char keyEnter = 13;
-constexpr unsigned char keySpace = 32;
-constexpr Rgb red{255, 0, 0};
 constexpr int ringReach = 70; // pixels around a target's projection that hold its whole ring
 
 // Pixels of colour in the square of half-size radius around where (x, y, z) projects.

@@ -1,6 +1,13 @@
+#include "app/Frame.h"
 #include "app/Callbacks.h"
 #include "app/Camera.h"
+#include "app/Fleet.h"
+#include "app/RopeScene.h"
+#include "app/VectorGizmo.h"
 #include "support/BackBuffer.h"
+#include "support/CameraPose.h"
+#include "support/FleetColours.h"
+#include "support/Palette.h"
 #include "support/ScreenProjection.h"
 
 #include <GL/gl.h>
@@ -9,10 +16,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr Rgb black{0, 0, 0};
-constexpr Rgb grey{51, 51, 51}; // the grid's 0.2
-constexpr Rgb green{0, 255, 0};
 
 class FrameTest : public ::testing::Test {
   protected:
@@ -93,6 +96,68 @@ TEST_F(FrameTest, ReshapeChangesOnlyTheAspectRatio) {
     EXPECT_EQ(wide[14], tall[14]);
     EXPECT_NEAR(wide[5] / wide[0], 1.6, 1e-6);
     EXPECT_NEAR(tall[5] / tall[0], 0.5, 1e-6);
+}
+
+TEST_F(FrameTest, ShowsWhatLiesJustBeyondATenthOfAUnitFromTheEye) {
+    // Half a unit in front of the unit y axis, level with its foot: all of the axis lies
+    // between a tenth of a unit and one unit from the eye.
+    applyPose({0.5f, 0.0f, 0.0f, 0.0f, 0.001f});
+    drawFrame();
+    applyPose(defaultPose);
+    const BackBuffer frame = BackBuffer::capture();
+    // Above the unlaunched balls at the origin, the axis runs up the middle of the window.
+    int axisPixels = 0;
+    for (int y = 700; y < 1050; ++y) {
+        axisPixels += frame.countNear(840, y, 1, green);
+    }
+    EXPECT_GT(axisPixels, 300) << frame.count(green);
+}
+
+// With the depth test off, what is drawn later covers what was drawn before, so the picture
+// shows the frame's order: whatever the rope and the gizmo cover shows them as they look
+// alone, over the fleet's balls that wait at the rope's anchor.
+TEST_F(FrameTest, DrawsTheRopeOverTheFleetAndTheGizmoOverTheRope) {
+    paintFleet();
+    *aimGizmo.tip = Vector3(2.0f, 0.5f, 1.0f);
+    const auto drawn = [](auto&& draw) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        applyCamera();
+        draw();
+        return BackBuffer::capture();
+    };
+    glDisable(GL_DEPTH_TEST);
+    const BackBuffer fleet = drawn([] {
+        glColor3f(1.0f, 1.0f, 1.0f);
+        drawFleet();
+    });
+    const BackBuffer ropeAndGizmo = drawn([] {
+        drawRope();
+        aimGizmo.draw();
+    });
+    drawFrame();
+    const BackBuffer frame = BackBuffer::capture();
+    glEnable(GL_DEPTH_TEST);
+    *aimGizmo.tip = Vector3(0.0f, 0.0f, 0.0f);
+
+    int covered = 0;
+    int overFleet = 0;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const Rgb top = ropeAndGizmo.at(x, y);
+            if (top == black) {
+                continue;
+            }
+            ++covered;
+            overFleet += fleet.at(x, y) != black;
+            EXPECT_EQ(frame.at(x, y), top) << "at (" << x << ", " << y << ")";
+            if (frame.at(x, y) != top) {
+                return;
+            }
+        }
+    }
+    EXPECT_GT(covered, 0);
+    EXPECT_GT(overFleet, 0) << "the rope covered none of the fleet, so the order went unseen";
 }
 
 TEST_F(FrameTest, FrameLeavesDepthTestOnAndLineWidthOne) {

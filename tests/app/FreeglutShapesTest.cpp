@@ -6,11 +6,13 @@
 
 #include "app/Callbacks.h"
 #include "app/Fleet.h"
-#include "app/Scene.h"
+#include "app/Frame.h"
 #include "app/WireTorus.h"
 #include "ballistics/SolidSphere.h"
 #include "support/BackBuffer.h"
 #include "support/CameraPose.h"
+#include "support/KeyCodes.h"
+#include "support/Palette.h"
 #include "support/StdoutCapture.h"
 #include "support/SteadyFleetClock.h"
 
@@ -53,10 +55,6 @@ void __wrap__Z13drawWireTorusddii(double innerRadius, double outerRadius, int si
 }
 
 namespace {
-
-constexpr unsigned char keyEnter = 13;
-constexpr unsigned char keySpace = 32;
-constexpr Rgb red{255, 0, 0};
 
 // What GL's feedback mode reports for a drawing: every primitive with its window-space vertices,
 // in the order GL received them.

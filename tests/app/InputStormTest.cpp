@@ -6,10 +6,13 @@
 #include "app/Callbacks.h"
 #include "app/Camera.h"
 #include "app/Fleet.h"
-#include "app/MouseInput.h"
-#include "app/Scene.h"
+#include "app/Frame.h"
+#include "app/VectorGizmo.h"
 #include "support/BackBuffer.h"
+#include "support/GridProbes.h"
+#include "support/KeyCodes.h"
 #include "support/MouseReset.h"
+#include "support/Palette.h"
 #include "support/ScreenProjection.h"
 #include "support/StdoutCapture.h"
 
@@ -30,11 +33,6 @@ constexpr int eventsPerFrame = 100;
 constexpr int xMinimum = -32768; // X carries pointer positions as 16-bit signed values
 constexpr int xMaximum = 32767;
 constexpr int xLargestSize = 65535; // and window sizes as 16-bit unsigned values
-constexpr unsigned char keyEscape = 27;
-constexpr unsigned char keyEnter = 13;
-constexpr unsigned char keySpace = 32;
-
-constexpr Rgb grey{51, 51, 51}; // the grid's 0.2
 
 class Storm {
   public:
@@ -197,10 +195,10 @@ TEST_F(InputStorm, LeavesCameraAndGizmoFiniteAndTheWindowDrawable) {
     onReshape(1680, 1050);
     drawFrame();
     const BackBuffer frame = BackBuffer::capture();
-    for (const auto& probe : {std::pair{4.0, 2.5}, std::pair{-3.0, 1.5}, std::pair{2.5, -4.0}}) {
-        const ScreenPoint p = projectToScreen(probe.first, 0, probe.second);
+    for (const auto& probe : gridProbes) {
+        const ScreenPoint p = projectToScreen(probe[0], probe[1], probe[2]);
         EXPECT_GT(frame.countNear(static_cast<int>(p.x), static_cast<int>(p.y), 2, grey), 0)
-            << "grid at (" << probe.first << ", " << probe.second << ")";
+            << "grid at (" << probe[0] << ", " << probe[2] << ")";
     }
 }
 

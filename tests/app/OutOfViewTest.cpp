@@ -1,15 +1,17 @@
-#include "app/Callbacks.h"
+// Before any header brings in gl.h, so that it declares the query functions too.
+#define GL_GLEXT_PROTOTYPES
+
 #include "app/Camera.h"
 #include "app/Fleet.h"
-#include "app/Scene.h"
+#include "app/Frame.h"
 #include "support/BackBuffer.h"
 #include "support/CameraPose.h"
 #include "support/FleetColours.h"
+#include "support/FrameSendingEverything.h"
 #include "support/ScreenProjection.h"
 #include "support/StdoutCapture.h"
 #include "support/SteadyFleetClock.h"
 
-#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
@@ -34,10 +36,7 @@ const Vector3 outOfView(1000, 0, 0);
 void loadCamera() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -cameraDistance);
-    glTranslatef(cameraPanX, cameraPanY, 0.0f);
-    glRotatef(cameraPitch, 1.0f, 0.0f, 0.0f);
-    glRotatef(cameraYaw, 0.0f, 1.0f, 0.0f);
+    applyCamera();
 }
 
 // Pixels that differ between two frames of the same size.
@@ -56,11 +55,8 @@ class OutOfView : public ::testing::Test {
     // The fleet flies on a steady 1/60 s and is unlaunched again afterwards.
     SteadyFleetClock clock;
 
-    // Back to the default camera and skipping on, for whatever runs next.
-    void TearDown() override {
-        applyPose(defaultPose);
-        Projectile::skipOutOfView = true;
-    }
+    // Back to the default camera, for whatever runs next.
+    void TearDown() override { applyPose(defaultPose); }
 
     // Flies the whole fleet at a steady 1/60 s, then stops it, so frames draw without growing
     // the trails; each projectile is painted in its own colour.
@@ -80,8 +76,11 @@ class OutOfView : public ::testing::Test {
 
     // One frame as the program draws it, with or without passing over what is out of view.
     static BackBuffer frameWith(bool skip) {
-        Projectile::skipOutOfView = skip;
-        drawFrame();
+        if (skip) {
+            drawFrame();
+        } else {
+            drawFrameSendingEverything();
+        }
         return BackBuffer::capture();
     }
 };
@@ -148,12 +147,10 @@ TEST_F(OutOfView, SendsNoGeometryForPointsWhollyOutOfView) {
 
     applyPose({130.0f, 0.0f, -2.0f, 0.0f, 0.001f});
     loadCamera();
-    Projectile::skipOutOfView = false;
-    const GLuint everything = primitivesSentBy([&] { p.draw(); });
+    const GLuint everything = primitivesSentBy([&] { p.draw(ViewFrustum::everywhere()); });
     ASSERT_GT(everything, 0u);
     ASSERT_EQ(everything % spheres, 0u);
     const GLuint perSphere = everything / static_cast<GLuint>(spheres);
-    Projectile::skipOutOfView = true;
     EXPECT_EQ(primitivesSentBy([&] { p.draw(); }), 0u) << "past the far plane";
 
     applyPose(defaultPose);
@@ -211,9 +208,12 @@ TEST_P(OutOfViewColour, LeavesTheLastPointsColourCurrent) {
     applyPose(defaultPose);
     loadCamera();
     for (bool skip : {false, true}) {
-        Projectile::skipOutOfView = skip;
         glColor3f(ringColour[0], ringColour[1], ringColour[2]);
-        p.draw();
+        if (skip) {
+            p.draw();
+        } else {
+            p.draw(ViewFrustum::everywhere());
+        }
         GLfloat current[4];
         glGetFloatv(GL_CURRENT_COLOR, current);
         EXPECT_EQ(current[0], expected[0]) << (skip ? "skipping" : "drawing everything");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Scene.h"
+#include "app/RopeScene.h"
 #include "physics/RopeSimulation.h"
 
 #include <vector>

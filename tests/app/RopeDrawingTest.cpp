@@ -1,9 +1,10 @@
 #include "RecordingRope.h"
 #include "RedisplayProbe.h"
 #include "app/Callbacks.h"
+#include "app/Frame.h"
 #include "app/RopeScene.h"
-#include "app/Scene.h"
 #include "support/BackBuffer.h"
+#include "support/Palette.h"
 #include "support/ScreenProjection.h"
 
 #include <GL/gl.h>
@@ -13,9 +14,6 @@
 #include <vector>
 
 namespace {
-
-constexpr Rgb black{0, 0, 0};
-constexpr Rgb yellow{255, 255, 0};
 
 // Where (x, y, z) lands in the window, as whole pixels.
 struct Pixel {

@@ -1,8 +1,7 @@
 #include "app/RopeScene.h"
 #include "RecordingRope.h"
 #include "app/Callbacks.h"
-#include "app/Scene.h"
-#include "math/ManualCounter.h"
+#include "support/ManualCounter.h"
 
 #include <gtest/gtest.h>
 

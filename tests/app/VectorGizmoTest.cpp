@@ -1,8 +1,9 @@
 #include "app/VectorGizmo.h"
 #include "RedisplayProbe.h"
 #include "app/Callbacks.h"
-#include "app/Scene.h"
+#include "app/Frame.h"
 #include "support/BackBuffer.h"
+#include "support/Palette.h"
 #include "support/ScreenProjection.h"
 
 #include <GL/gl.h>
@@ -135,10 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ChordCase{"ThreeFourFive", {3, 0, 4}, {0.6f, 0, 0.8f}, {0.6f, 0, 0}},
                       ChordCase{"NegativeZ", {0, 3, -4}, {0, 0.6f, -0.8f}, {0, 0.6f, 0}}),
     [](const ::testing::TestParamInfo<ChordCase>& info) { return info.param.name; });
-
-constexpr Rgb white{255, 255, 255};
-constexpr Rgb red{255, 0, 0};
-constexpr Rgb yellow{255, 255, 0};
 
 class GizmoDrawing : public GizmoKeys {
   protected:

@@ -1,6 +1,6 @@
 #include "ballistics/Projectile.h"
 #include "ballistics/LaunchSolver.h"
-#include "math/ManualCounter.h"
+#include "support/ManualCounter.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>

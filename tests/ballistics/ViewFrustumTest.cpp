@@ -185,6 +185,23 @@ INSTANTIATE_TEST_SUITE_P(
                 false}),
     [](const ::testing::TestParamInfo<BoxCase>& info) { return info.param.name; });
 
+// With the eye at the world's origin the coordinates are tiny, so no relative margin is left:
+// a sphere just out of the near plane, by less than the absolute margin, is still drawn, since
+// OpenGL's float transform may yet put it on screen.
+TEST(ViewFrustumMargin, KeepsASphereJustOutOfTheNearPlaneNextToAnEyeAtTheOrigin) {
+    double identity[16] = {};
+    for (int i = 0; i < 16; i += 5) {
+        identity[i] = 1.0;
+    }
+    double projection[16];
+    perspective(projection);
+    const ViewFrustum frustum = ViewFrustum::fromMatrices(identity, projection);
+    const float justOut = static_cast<float>(-nearZ + radius + 5e-5);
+    const float wellOut = static_cast<float>(-nearZ + radius + 5e-4);
+    EXPECT_FALSE(frustum.excludesSphere(0.0f, 0.0f, justOut, radius));
+    EXPECT_TRUE(frustum.excludesSphere(0.0f, 0.0f, wellOut, radius));
+}
+
 TEST(ViewFrustumEverywhere, ExcludesNothing) {
     const ViewFrustum everywhere = ViewFrustum::everywhere();
     const Point behind = world({0, 0, 5});

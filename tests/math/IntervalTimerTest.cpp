@@ -1,5 +1,5 @@
 #include "math/IntervalTimer.h"
-#include "math/ManualCounter.h"
+#include "support/ManualCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -48,4 +48,10 @@ TEST(SimVector, OperationsLeaveOperandsAndChainExactly) {
     EXPECT_EQ(SimVector(1e8f, 1, 0).length(), 1e8f);
 }
 
+TEST(SimVector, LengthSumsSquaresInDoubleAndRoundsOnce) {
+    // 4099 squared needs 25 bits, so squaring and summing in float would round on the way and
+    // give 4099.1665 instead.
+    EXPECT_EQ(SimVector(4099, 37, 0.5f).length(), 4099.16699f);
+}
+
 } // namespace

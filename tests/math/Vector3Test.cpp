@@ -42,7 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
         NormalizeCase{"NaNComponentUnchanged", {nan, 1, 2}, {nan, 1, 2}},
         // The squared length overflows to infinity, the reciprocal is 0.
         NormalizeCase{"OverflowingSquareGivesZero", {2e19f, 0, 0}, {0, 0, 0}},
-        NormalizeCase{"AxisVectorStaysUnit", {10, 0, 0}, {1, 0, 0}}),
+        NormalizeCase{"AxisVectorStaysUnit", {10, 0, 0}, {1, 0, 0}},
+        // Length 7.07106781: multiplying by its rounded reciprocal gives z 0.989949524, where a
+        // true division by the length would give 0.989949465.
+        NormalizeCase{
+            "ScalesByTheReciprocalNotByDivision", {1, 0, 7}, {0.141421363f, 0, 0.989949524f}}),
     [](const ::testing::TestParamInfo<NormalizeCase>& info) { return info.param.name; });
 
 TEST(Vector3Measures, LengthAndDistanceAreExact) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Scene.h"
+#include "app/Fleet.h"
 #include "support/BackBuffer.h"
 
 // Colours that nothing else in the scene uses and that read back exactly, one per projectile.

@@ -1,6 +1,9 @@
 // A GoogleTest main for tests that need the program's real window and GL context.
 
 #include "app/Callbacks.h"
+#include "app/Frame.h"
+#include "app/Window.h"
+#include "support/WindowShown.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
@@ -8,20 +11,9 @@
 // After the test framework, whose names Xlib's macros (None) would otherwise replace.
 #include <GL/glx.h>
 
-#include <chrono>
 #include <cstdio>
 #include <dlfcn.h>
 #include <string>
-
-namespace {
-
-bool shown = false;
-
-void noteShown() {
-    shown = true;
-}
-
-} // namespace
 
 // Mesa unloads its driver at exit, before the leak checker runs, which leaves the checker
 // unable to name the driver's own lifetime allocations. Keeping the driver mapped lets the
@@ -57,14 +49,8 @@ int main(int argc, char** argv) {
     glutSetWindowTitle("Projectiles... (GL test)");
     glutPositionWindow(1800, 0);
     keepContentsWhenCovered();
-    // Until the window is mapped its framebuffer may not exist; a plain display callback tells
-    // when GLUT first draws it. Tests draw frames themselves with drawFrame.
-    glutDisplayFunc(noteShown);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!shown && std::chrono::steady_clock::now() < deadline) {
-        glutMainLoopEvent();
-    }
-    if (!shown) {
+    // Tests draw frames themselves with drawFrame.
+    if (!waitUntilShown()) {
         std::fprintf(stderr, "the test window was never shown\n");
         return 1;
     }

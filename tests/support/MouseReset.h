@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MouseInput.h"
+#include "app/Camera.h"
 #include "support/CameraPose.h"
 
 // Puts the camera back to its start-up pose and the mouse back to no button held at (0, 0).

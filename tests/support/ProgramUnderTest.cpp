@@ -269,6 +269,11 @@ std::optional<int> ProgramUnderTest::waitForExit(Seconds timeout) {
     return exitStatus;
 }
 
+std::optional<int> ProgramUnderTest::quit(Seconds timeout) {
+    key("Escape");
+    return waitForExit(timeout);
+}
+
 std::string ProgramUnderTest::takeOutput() {
     takeOutputInto();
     std::string taken;

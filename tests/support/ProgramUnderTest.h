@@ -54,6 +54,9 @@ class ProgramUnderTest {
     // ended by a signal (then signalled() tells which).
     std::optional<int> waitForExit(Seconds timeout = Seconds(20));
     int signalled() const { return terminatingSignal; }
+    // Presses Esc in the window and waits for the process to end; its exit status as
+    // waitForExit gives it.
+    std::optional<int> quit(Seconds timeout = Seconds(20));
 
     // Reads what the program has written to standard output so far and is not yet taken.
     std::string takeOutput();

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "app/Fleet.h"
-#include "app/Scene.h"
 #include "math/IntervalTimer.h"
-#include "math/ManualCounter.h"
+#include "support/ManualCounter.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,6 +3,7 @@
 // never releases; everything else it allocated is released by then. What the GL driver and
 // GLX keep for the window is suppressed by library (tests/valgrind.supp).
 
+#include "BuiltProgram.h"
 #include "math/Vector3.h"
 #include "physics/RopeSimulation.h"
 #include "support/ProgramUnderTest.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-const std::string program = PROJECTILES_EXECUTABLE;
-const std::string title = "Projectiles...";
 using Seconds = ProgramUnderTest::Seconds;
 
 // The window takes several seconds to open under Valgrind, and the first frames as long again
@@ -124,7 +123,7 @@ std::string describe(const Report& report) {
 }
 
 TEST(ProgramLeaks, KeepsOnlyTheRopeAndTheGizmoTipUntilExit) {
-    const std::string executable = std::filesystem::canonical(program).string();
+    const std::string executable = std::filesystem::canonical(programPath).string();
     const std::string xmlPath =
         ::testing::TempDir() + "projectiles-leaks-" + std::to_string(getpid()) + ".xml";
     {
@@ -132,17 +131,14 @@ TEST(ProgramLeaks, KeepsOnlyTheRopeAndTheGizmoTipUntilExit) {
                              {"--leak-check=full", "--show-leak-kinds=all", "--keep-debuginfo=yes",
                               "--num-callers=40", "--suppressions=" VALGRIND_SUPPRESSIONS,
                               "--xml=yes", "--xml-file=" + xmlPath, executable});
-        ASSERT_NE(run.waitForWindow(title, startUnderValgrind), 0u);
+        ASSERT_NE(run.waitForWindow(programTitle, startUnderValgrind), 0u);
         // The second launch releases the first flight's trails.
         run.key("space");
         ASSERT_FALSE(run.waitForOutput(1, startUnderValgrind).empty());
         run.pause(Seconds(1));
         run.key("space");
         run.pause(Seconds(1));
-        run.key("Escape");
-        const std::optional<int> status = run.waitForExit(Seconds(90));
-        ASSERT_TRUE(status.has_value()) << "signal " << run.signalled();
-        EXPECT_EQ(*status, 0);
+        EXPECT_EQ(run.quit(Seconds(90)), 0) << "signal " << run.signalled();
     }
 
     std::ifstream file(xmlPath);

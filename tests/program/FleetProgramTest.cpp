@@ -1,5 +1,7 @@
+#include "BuiltProgram.h"
 #include "support/ConsoleOutput.h"
 #include "support/ProgramUnderTest.h"
+#include "support/RingCentres.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +9,6 @@
 #include <string>
 
 namespace {
-
-const std::string program = PROJECTILES_EXECUTABLE;
-const std::string title = "Projectiles...";
-constexpr long projectileCount = 14;
 
 using Seconds = ProgramUnderTest::Seconds;
 
@@ -20,8 +18,8 @@ std::string head(const std::string& output) {
 }
 
 TEST(ProgramFleet, PrintsWholeFramesOfIntervalsOnlyBetweenSpaceAndEnter) {
-    ProgramUnderTest run(program);
-    ASSERT_NE(run.waitForWindow(title), 0u);
+    ProgramUnderTest run(programPath);
+    ASSERT_NE(run.waitForWindow(programTitle), 0u);
     run.pause(Seconds(0.5));
     const std::string early = run.takeOutput();
     EXPECT_EQ(early, "") << "projectiles printed before their first launch: " << head(early);
@@ -30,10 +28,10 @@ TEST(ProgramFleet, PrintsWholeFramesOfIntervalsOnlyBetweenSpaceAndEnter) {
     std::string flight = run.waitForOutput(1, Seconds(10));
     ASSERT_FALSE(flight.empty());
     // Each frame's items arrive together, so every read ends on a whole frame.
-    EXPECT_EQ(intervalItemCount(flight) % projectileCount, 0) << head(flight);
+    EXPECT_EQ(intervalItemCount(flight) % ringCount, 0) << head(flight);
     run.pause(Seconds(0.5));
     const std::string later = run.takeOutput();
-    EXPECT_EQ(intervalItemCount(later) % projectileCount, 0) << head(later);
+    EXPECT_EQ(intervalItemCount(later) % ringCount, 0) << head(later);
     flight += later;
     EXPECT_TRUE(isIntervalItems(flight)) << head(flight);
 
@@ -44,10 +42,7 @@ TEST(ProgramFleet, PrintsWholeFramesOfIntervalsOnlyBetweenSpaceAndEnter) {
     const std::string stopped = run.takeOutput();
     EXPECT_EQ(stopped, "") << "stopped projectiles printed: " << head(stopped);
 
-    run.key("Escape");
-    const std::optional<int> status = run.waitForExit();
-    ASSERT_TRUE(status.has_value()) << "signal " << run.signalled();
-    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(run.quit(), 0) << "signal " << run.signalled();
 }
 
 } // namespace

@@ -8,9 +8,14 @@
 class ManualCounter final : public CounterSource {
   public:
     // Installs this counter, at count 0, as the source of every timer constructed or read from now.
-    explicit ManualCounter(std::int64_t frequency);
+    explicit ManualCounter(std::int64_t frequency)
+        : countsPerSecond(frequency), previous(&currentCounter()) {
+        setCurrentCounter(this);
+    }
     // Restores the source that was current before.
-    ~ManualCounter() override;
+    ~ManualCounter() override {
+        setCurrentCounter(previous == &platformCounter() ? nullptr : previous);
+    }
     ManualCounter(const ManualCounter&) = delete;
     ManualCounter& operator=(const ManualCounter&) = delete;
 

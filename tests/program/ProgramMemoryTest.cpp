@@ -1,6 +1,7 @@
 // The running program's memory over a short flight: it grows with the trails and with nothing
 // else. The long form is scripts/soak.sh.
 
+#include "BuiltProgram.h"
 #include "support/ProgramUnderTest.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@
 
 namespace {
 
-const std::string program = PROJECTILES_EXECUTABLE;
-const std::string title = "Projectiles...";
 using Seconds = ProgramUnderTest::Seconds;
 
 // The software renderer bins every sphere of a frame before it draws, so its working set grows
@@ -42,8 +41,8 @@ std::vector<std::string> measuredEnvironment() {
 }
 
 TEST(ProgramMemory, GrowsWithTheTrailsAndNotWithTheFrames) {
-    ProgramUnderTest run(program, {}, measuredEnvironment());
-    ASSERT_NE(run.waitForWindow(title), 0u);
+    ProgramUnderTest run(programPath, {}, measuredEnvironment());
+    ASSERT_NE(run.waitForWindow(programTitle), 0u);
     run.pause(Seconds(0.5));
     // Peaks, since the renderer takes and returns memory within every frame.
     const long before = run.peakResidentKibibytes();
@@ -71,10 +70,7 @@ TEST(ProgramMemory, GrowsWithTheTrailsAndNotWithTheFrames) {
     EXPECT_EQ(run.takeOutput(), "");
     EXPECT_LE(run.peakResidentKibibytes() - frozen, steadyKibibytes) << "from " << frozen << " KiB";
 
-    run.key("Escape");
-    const std::optional<int> status = run.waitForExit();
-    ASSERT_TRUE(status.has_value()) << "signal " << run.signalled();
-    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(run.quit(), 0) << "signal " << run.signalled();
 }
 
 } // namespace

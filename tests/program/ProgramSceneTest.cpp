@@ -2,10 +2,14 @@
 // program runs as its own process and is driven with real X input; its window is read back
 // through X, which shows the last frame it swapped.
 
+#include "BuiltProgram.h"
 #include "app/Camera.h"
 #include "support/BackBuffer.h"
 #include "support/CameraPose.h"
+#include "support/GridProbes.h"
+#include "support/Palette.h"
 #include "support/ProgramUnderTest.h"
+#include "support/RingCentres.h"
 #include "support/ScreenProjection.h"
 
 #include <gtest/gtest.h>
@@ -20,32 +24,13 @@
 
 namespace {
 
-const std::string program = PROJECTILES_EXECUTABLE;
-const std::string title = "Projectiles...";
 using Seconds = ProgramUnderTest::Seconds;
 
 // Long enough for several frames to be drawn and swapped, even under the sanitizers.
 const Seconds settle(0.4);
 
-constexpr Rgb black{0, 0, 0};
-constexpr Rgb grey{51, 51, 51}; // the grid's 0.2
-constexpr Rgb red{255, 0, 0};
-constexpr Rgb green{0, 255, 0};
-constexpr Rgb blue{0, 0, 255};
-constexpr Rgb yellow{255, 255, 0};
-constexpr Rgb white{255, 255, 255};
-
-constexpr int projectileCount = 14;
-// The centre of each projectile's ring, by index.
-const double targets[projectileCount][3] = {
-    {5, 0, 0},  {5, -2, 0},  {5, 2, 0},  {-5, -2, 0}, {-5, 2, 0},   {-5, 0, 0},  {5, 1, 2},
-    {5, 1, -4}, {5, -1, -2}, {5, -1, 4}, {-5, -1, 2}, {-5, -1, -4}, {-5, 1, -2}, {-5, 1, 4},
-};
 constexpr int ringReach = 20;        // pixels around a ring's centre that hold mostly its wires
 constexpr int leastRingPixels = 300; // a ring's wires cover 450 to 800 of them
-
-// Points on grid lines, away from the axes, the rope and the rings.
-const double gridProbes[][3] = {{4, 0, 2.5}, {-3, 0, 1.5}, {2.5, 0, -4}, {-1.5, 0, 3}};
 
 struct Pixel {
     int x;
@@ -102,9 +87,9 @@ Dominant dominantColour(const BackBuffer& frame, Pixel p, int radius) {
 // Each ring's colour, checking that every ring is there.
 std::vector<Rgb> ringColours(const BackBuffer& frame) {
     std::vector<Rgb> colours;
-    for (int i = 0; i < projectileCount; ++i) {
-        const Dominant ring =
-            dominantColour(frame, pixelOf(targets[i][0], targets[i][1], targets[i][2]), ringReach);
+    for (int i = 0; i < ringCount; ++i) {
+        const Dominant ring = dominantColour(
+            frame, pixelOf(ringCentres[i][0], ringCentres[i][1], ringCentres[i][2]), ringReach);
         EXPECT_GE(ring.pixels, leastRingPixels) << "ring " << i;
         colours.push_back(ring.colour);
     }
@@ -135,12 +120,12 @@ void expectGridAt(const BackBuffer& frame, const char* when) {
 }
 
 void startAndSettle(ProgramUnderTest& run) {
-    ASSERT_NE(run.waitForWindow(title), 0u);
+    ASSERT_NE(run.waitForWindow(programTitle), 0u);
     run.pause(settle);
 }
 
 TEST(ProgramScene, BeforeAnyKeyShowsRingsGridAxesAndRopeAndPrintsNothing) {
-    ProgramUnderTest run(program);
+    ProgramUnderTest run(programPath);
     ASSERT_NO_FATAL_FAILURE(startAndSettle(run));
     run.pause(settle);
     const BackBuffer frame = run.capture();
@@ -178,7 +163,7 @@ int farTrailPixels(const BackBuffer& frame) {
     const Pixel origin = pixelOf(0, 0, 0);
     const double reach = pixelOf(nearOrigin, 0, 0).x - origin.x;
     std::vector<Pixel> rings;
-    for (const auto& t : targets) {
+    for (const auto& t : ringCentres) {
         rings.push_back(pixelOf(t[0], t[1], t[2]));
     }
     int found = 0;
@@ -197,7 +182,7 @@ int farTrailPixels(const BackBuffer& frame) {
 }
 
 TEST(ProgramScene, SpaceLaunchesEnterFreezesAndSpaceAgainRestartsWithNewColours) {
-    ProgramUnderTest run(program);
+    ProgramUnderTest run(programPath);
     ASSERT_NO_FATAL_FAILURE(startAndSettle(run));
     const std::vector<Rgb> waiting = ringColours(run.capture());
 
@@ -222,7 +207,7 @@ TEST(ProgramScene, SpaceLaunchesEnterFreezesAndSpaceAgainRestartsWithNewColours)
     EXPECT_EQ(farTrailPixels(later), reaching);
     const std::vector<Rgb> flown = ringColours(frozen);
     EXPECT_EQ(ringColours(later), flown);
-    for (int i = 0; i < projectileCount; ++i) {
+    for (int i = 0; i < ringCount; ++i) {
         EXPECT_NE(flown[i], waiting[i]) << "ring " << i << " kept its colour at launch";
     }
 
@@ -232,7 +217,7 @@ TEST(ProgramScene, SpaceLaunchesEnterFreezesAndSpaceAgainRestartsWithNewColours)
     run.pause(settle);
     const BackBuffer relaunched = run.capture();
     const std::vector<Rgb> again = ringColours(relaunched);
-    for (int i = 0; i < projectileCount; ++i) {
+    for (int i = 0; i < ringCount; ++i) {
         EXPECT_NE(again[i], flown[i]) << "ring " << i << " kept its colour at the second launch";
     }
     // The old flights are gone entirely: none of their colours is left, and no trail reaches
@@ -252,10 +237,7 @@ TEST(ProgramScene, SpaceLaunchesEnterFreezesAndSpaceAgainRestartsWithNewColours)
     run.pause(Seconds(0.3));
     EXPECT_GT(launchPixels(run.capture()), 0) << "no new trail from the origin";
 
-    run.key("Escape");
-    const std::optional<int> status = run.waitForExit();
-    ASSERT_TRUE(status.has_value()) << "signal " << run.signalled();
-    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(run.quit(), 0) << "signal " << run.signalled();
     EXPECT_EQ(run.takeErrors(), "");
 }
 
@@ -287,7 +269,7 @@ constexpr int dragY = 500;
 
 TEST_P(ProgramInput, ChangesThePictureAsTheCameraAndTheGizmoSay) {
     const InputCase& c = GetParam();
-    ProgramUnderTest run(program);
+    ProgramUnderTest run(programPath);
     ASSERT_NO_FATAL_FAILURE(startAndSettle(run));
     const bool cameraMoves = !samePose(c.camera, defaultPose);
     std::vector<Pixel> before;

@@ -1,3 +1,4 @@
+#include "BuiltProgram.h"
 #include "support/ProgramUnderTest.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,9 @@
 
 namespace {
 
-const std::string program = PROJECTILES_EXECUTABLE;
-const std::string title = "Projectiles...";
-
 TEST(Program, OpensItsWindowAtTheTopLeft) {
-    ProgramUnderTest run(program);
-    ASSERT_NE(run.waitForWindow(title), 0u);
+    ProgramUnderTest run(programPath);
+    ASSERT_NE(run.waitForWindow(programTitle), 0u);
     const WindowGeometry window = run.windowGeometry();
     EXPECT_EQ(window.x, 0);
     EXPECT_EQ(window.y, 0);
@@ -21,23 +19,20 @@ TEST(Program, OpensItsWindowAtTheTopLeft) {
 }
 
 TEST(Program, PlainKeyKeepsItRunningAndEscapeEndsItWithStatusZero) {
-    ProgramUnderTest run(program);
-    ASSERT_NE(run.waitForWindow(title), 0u);
+    ProgramUnderTest run(programPath);
+    ASSERT_NE(run.waitForWindow(programTitle), 0u);
     run.key("a");
     run.key("F1");
     run.pause(ProgramUnderTest::Seconds(0.5));
     EXPECT_TRUE(run.running());
-    run.key("Escape");
-    const std::optional<int> status = run.waitForExit();
-    ASSERT_TRUE(status.has_value()) << "signal " << run.signalled();
-    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(run.quit(), 0) << "signal " << run.signalled();
 }
 
 // The program registers no close callback: freeglut's default close action ends the process
 // through a normal exit, also in flight, while the trails are being destroyed.
 TEST(Program, WindowManagerCloseEndsItWithStatusZero) {
-    ProgramUnderTest run(program);
-    ASSERT_NE(run.waitForWindow(title), 0u);
+    ProgramUnderTest run(programPath);
+    ASSERT_NE(run.waitForWindow(programTitle), 0u);
     run.key("space");
     ASSERT_FALSE(run.waitForOutput(1, ProgramUnderTest::Seconds(10)).empty());
     run.requestClose();
@@ -48,7 +43,7 @@ TEST(Program, WindowManagerCloseEndsItWithStatusZero) {
 }
 
 TEST(Program, WithoutADisplayItSaysSoAndFails) {
-    ProgramUnderTest run(program, {}, {"DISPLAY=:no-such-display"});
+    ProgramUnderTest run(programPath, {}, {"DISPLAY=:no-such-display"});
     const std::optional<int> status = run.waitForExit();
     ASSERT_TRUE(status.has_value());
     EXPECT_NE(*status, 0);

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the Debian package dist/projectiles_<version>_amd64.deb: a Release build installed
+# under /usr and packed by CPack, with its dependencies found by dpkg-shlibdeps.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh --package
+cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_TESTS=OFF >/dev/null
+cmake --build build/package --parallel "$(nproc)"
+
+packed=build/package/cpack
+rm -rf "$packed"
+cpack --config build/package/CPackConfig.cmake -B "$packed" >/dev/null
+mkdir -p dist
+for deb in "$packed"/*.deb; do
+    mv "$deb" dist/
+    echo "Wrote dist/$(basename "$deb")"
+done

@@ -1,0 +1,10 @@
+#pragma once
+
+// Every frame, drawn in its fixed order: camera, grid, axes, fleet, rope, gizmo, swap.
+
+// The grey reference grid on the ground plane y = 0.
+void drawGrid();
+// The red x, green y and blue z unit axes from the origin.
+void drawAxes();
+// Draws one whole frame into the back buffer, without swapping.
+void drawFrame();

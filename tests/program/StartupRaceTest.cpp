@@ -1,0 +1,99 @@
+#include "support/ProgramUnderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const std::string program = PROJECTILES_EXECUTABLE;
+
+// A private Xvfb started WITHOUT -noreset: like a plain `Xvfb :N` or a bare xinit, it resets
+// as soon as its last client leaves. A program that looks at the display and lets go of it
+// before GLUT connects leaves the server clientless in between, and the reset then lands just as
+// GLUT connects. The test run's shared server is started with -noreset and has the test
+// processes connected, so it can never show this.
+class ResettingXServer {
+  public:
+    ResettingXServer() {
+        int ready[2];
+        if (pipe(ready) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, ready[0]);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> arguments{XVFB_EXECUTABLE, "-displayfd", std::to_string(ready[1]),
+                                           "-screen",       "0",          "1920x1200x24",
+                                           "-nolisten",     "tcp"};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        if (posix_spawn(&server, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            server = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        // Xvfb writes its display number once it accepts connections.
+        std::string number;
+        pollfd wait{ready[0], POLLIN, 0};
+        char c = 0;
+        while (server > 0 && poll(&wait, 1, 10000) == 1 && read(ready[0], &c, 1) == 1 &&
+               c != '\n') {
+            number += c;
+        }
+        close(ready[0]);
+        if (!number.empty()) {
+            display = ":" + number;
+        }
+    }
+    ~ResettingXServer() {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            while (waitpid(server, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+    ResettingXServer(const ResettingXServer&) = delete;
+    ResettingXServer& operator=(const ResettingXServer&) = delete;
+
+    // The display name, e.g. ":3", or empty if the server did not start.
+    std::string display;
+
+  private:
+    pid_t server = -1;
+};
+
+// A check that let go of its connection before GLUT's arrived failed about one start in seven
+// to thirty on a reused server and one in thirty on fresh ones, with freeglut's "failed to open
+// display"; sixty starts catch that nine times in ten. A fresh server for every start makes the
+// program its first and only client, so no earlier client's leaving can reset it mid-start.
+TEST(ProgramStart, StartsEveryTimeOnAServerThatResetsWhenItsLastClientLeaves) {
+    constexpr int starts = 60;
+    // freeglut gives up within milliseconds of a refused connection; half a second is ample.
+    const ProgramUnderTest::Seconds settle(0.5);
+    for (int start = 1; start <= starts; ++start) {
+        const ResettingXServer server;
+        ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+        ProgramUnderTest run(program, {}, {"DISPLAY=" + server.display});
+        run.pause(settle);
+        ASSERT_TRUE(run.running())
+            << "start " << start << " of " << starts << " ended: " << run.takeErrors();
+    }
+}
+
+} // namespace
