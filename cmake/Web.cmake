@@ -15,9 +15,9 @@ add_link_options(
     -sALLOW_MEMORY_GROWTH=1
     # The per-frame flush reaches standard output's terminal through the file system.
     -sFORCE_FILESYSTEM=1
-    # Drags move the camera by every pointer movement, as on the desktop.
-    "SHELL:--post-js ${PROJECT_SOURCE_DIR}/web/pointer-motion.js"
+    # Drags move the camera by every pointer movement, and Esc ends the program without an error.
+    "SHELL:--post-js ${PROJECT_SOURCE_DIR}/web/glut-events.js"
 )
 # The executable is defined further down the tree; relink it when the script it embeds changes.
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL set_property TARGET projectiles APPEND
-    PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/pointer-motion.js)
+    PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/glut-events.js)

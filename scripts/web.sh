@@ -30,7 +30,7 @@ export NODE_PATH="$(dirname "$(dirname "$acorn")")${NODE_PATH:+:$NODE_PATH}"
 
 werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
-emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_TESTS=OFF \
     -DPROJECTILES_WERROR=$werror >/dev/null
 cmake --build build/web-build --parallel "$(nproc)"
 

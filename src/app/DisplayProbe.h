@@ -15,6 +15,7 @@ class DisplayProbe {
     bool available() const { return opened; }
 
   private:
-    void* connection = nullptr; // Xlib's Display; its names stay out of this header
+    // Xlib's Display, whose names stay out of this header; unused where there is no display.
+    [[maybe_unused]] void* connection = nullptr;
     bool opened = false;
 };

@@ -2,7 +2,7 @@
 
 #include "app/Callbacks.h"
 #include "app/LineWidth.h"
-#include "app/WideLine.h"
+#include "app/LineBatch.h"
 
 #include <GL/gl.h>
 
@@ -22,7 +22,11 @@ void drawRope() {
     for (int k = 0; k < rope->massCount - 1; ++k) {
         const SimVector p = rope->massAt(k)->position;
         const SimVector q = rope->massAt(k + 1)->position;
-        drawWideLine(p.x, p.y, p.z, q.x, q.y, q.z, ropeLineWidth);
+        glLineWidth(ropeLineWidth);
+        LineBatch segment(GL_LINES);
+        segment.vertex(p.x, p.y, p.z);
+        segment.vertex(q.x, q.y, q.z);
+        segment.end();
         glLineWidth(defaultLineWidth);
     }
 }

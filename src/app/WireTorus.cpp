@@ -1,5 +1,6 @@
 #include "app/WireTorus.h"
 
+#include "app/LineBatch.h"
 #include "ballistics/ShapeVertex.h"
 #include "math/CircleTable.h"
 
@@ -33,18 +34,22 @@ void drawWireTorus(double innerRadius, double outerRadius, int sides, int rings)
     };
 
     // A loop around the tube at every ring, then a loop around the axis at every side.
+    const auto send = [](LineBatch& loop, const ShapeVertex& v) {
+        loop.normal(v.nx, v.ny, v.nz);
+        loop.vertex(v.x, v.y, v.z);
+    };
     for (int j = 0; j < rings; ++j) {
-        glBegin(GL_LINE_LOOP);
+        LineBatch loop(GL_LINE_LOOP);
         for (int i = 0; i < sides; ++i) {
-            at(j, i).emit();
+            send(loop, at(j, i));
         }
-        glEnd();
+        loop.end();
     }
     for (int i = 0; i < sides; ++i) {
-        glBegin(GL_LINE_LOOP);
+        LineBatch loop(GL_LINE_LOOP);
         for (int j = 0; j < rings; ++j) {
-            at(j, i).emit();
+            send(loop, at(j, i));
         }
-        glEnd();
+        loop.end();
     }
 }

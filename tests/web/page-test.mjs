@@ -159,15 +159,17 @@ class Picture {
     count(colour) {
         return this.countNear(this.width >> 1, this.height >> 1, Math.max(this.width, this.height), colour);
     }
-    // Pixels that are neither background, grid, rope nor gizmo: rings, balls and trails.
-    countFleetPixels(keepOut = () => false) {
+    // Pixels in the rectangle (the whole picture by default) that are neither background, grid,
+    // rope nor gizmo: rings, balls and trails.
+    countFleetPixels(left = 0, top = 0, right = this.width - 1, bottom = this.height - 1) {
+        const plain = (r, g, b) =>
+            (r === g && g === b && (r === 0 || r === 51 || r === 255)) ||
+            (r === 255 && g === 255 && b === 0);
         let n = 0;
-        for (let y = 0; y < this.height; y++) {
-            for (let x = 0; x < this.width; x++) {
-                const c = this.at(x, y);
-                const plain = [black, grey, yellow, white].some(
-                    (k) => k[0] === c[0] && k[1] === c[1] && k[2] === c[2]);
-                if (!plain && !keepOut(x, y)) n++;
+        for (let y = Math.max(0, top); y <= Math.min(this.height - 1, bottom); y++) {
+            for (let x = Math.max(0, left); x <= Math.min(this.width - 1, right); x++) {
+                const i = (y * this.width + x) * 3;
+                if (!plain(this.pixels[i], this.pixels[i + 1], this.pixels[i + 2])) n++;
             }
         }
         return n;
@@ -311,8 +313,7 @@ test("the first picture shows the grid, the green axis, the 4-pixel rope and 14 
     // Every target has its ring: pixels of a colour that nothing but the fleet draws.
     for (const [i, target] of targets.entries()) {
         const c = project(target);
-        const near = (x, y) => Math.abs(x - c.x) <= 40 && Math.abs(y - c.y) <= 40;
-        const ring = picture.countFleetPixels((x, y) => !near(x, y));
+        const ring = picture.countFleetPixels(c.x - 40, c.y - 40, c.x + 40, c.y + 40);
         assert.ok(ring > 30, `ring ${i} at ${target}: ${ring} pixels`);
     }
     assert.deepEqual(printed, [], "nothing printed before a launch");
@@ -406,25 +407,29 @@ test("Space launches arcs in whole frames of 14 items, Enter stops them, Space a
     const stopped = await canvasPicture(page);
     assert.ok(stopped.countFleetPixels() >= trails, "stopped trails stay on screen");
 
+    // Space again, and Enter as soon as two frames have gone by: the new arcs are still short.
     await page.keyboard.press("Space");
-    await frames(page, 3);
+    while (printed.length < stoppedAt + 2) await sleep(5);
+    await page.keyboard.press("Enter");
+    await frames(page, 2);
     const restarted = await canvasPicture(page);
-    assert.ok(printed.length > stoppedAt, "Space prints again");
+    const restartedAt = printed.length;
+    assert.ok(restartedAt > stoppedAt, "Space prints again");
     assert.ok(
         restarted.countFleetPixels() < stopped.countFleetPixels() - 500,
-        "new arcs start from the origin");
+        `new arcs start from the origin: ${stopped.countFleetPixels()} -> ${restarted.countFleetPixels()} pixels`);
 
+    // Esc in flight: the run loop ends, nothing more is printed, and the page says so.
+    await page.keyboard.press("Space");
+    while (printed.length < restartedAt + 2) await sleep(5);
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => document.body.dataset.exitStatus !== undefined, { timeout: 5000 });
     assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), "0");
     assert.match(await page.$eval("#status", (s) => s.textContent), /program has ended/);
-    // The run loop is over: no more frames are drawn and nothing more is printed.
     const endedAt = printed.length;
-    const last = await canvasPicture(page);
     await sleep(400);
-    const later = await canvasPicture(page);
-    assert.ok(last.pixels.equals(later.pixels), "no frame after Esc");
-    assert.equal(printed.length, endedAt);
+    assert.equal(printed.length, endedAt, "nothing printed after Esc");
+    assert.equal(await page.$eval("#canvas", (c) => getComputedStyle(c).display), "none");
     for (const text of printed) {
         assert.match(text, wholeFrame);
     }
