@@ -7,16 +7,12 @@
 
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { createRequire } from "node:module";
-import fs from "node:fs";
-import http from "node:http";
-import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 
+import { launchChromium, openPage as openPageIn, servePage } from "./browser.mjs";
+
 const [pageFolder, runnerFolder] = process.argv.slice(2).map((p) => path.resolve(p));
-const require = createRequire(path.join(runnerFolder, "package.json"));
-const puppeteer = require("puppeteer-core");
 
 const canvasWidth = 1680;
 const canvasHeight = 1050;
@@ -156,8 +152,12 @@ class Picture {
         }
         return n;
     }
-    count(colour) {
-        return this.countNear(this.width >> 1, this.height >> 1, Math.max(this.width, this.height), colour);
+    count([r, g, b]) {
+        let n = 0;
+        for (let i = 0; i < this.pixels.length; i += 3) {
+            if (this.pixels[i] === r && this.pixels[i + 1] === g && this.pixels[i + 2] === b) n++;
+        }
+        return n;
     }
     // Pixels in the rectangle (the whole picture by default) that are neither background, grid,
     // rope nor gizmo: rings, balls and trails.
@@ -187,71 +187,23 @@ class Picture {
 // ---- The browser, the server and the page ----
 
 let server;
-let browser;
-let baseUrl;
-
-function serve(folder) {
-    const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
-    const s = http.createServer((request, response) => {
-        const name = request.url === "/" ? "index.html" : path.basename(request.url.split("?")[0]);
-        const file = path.join(folder, name);
-        if (!fs.existsSync(file)) {
-            response.writeHead(404);
-            response.end();
-            return;
-        }
-        response.writeHead(200, { "Content-Type": types[path.extname(file)] || "text/plain" });
-        fs.createReadStream(file).pipe(response);
-    });
-    return new Promise((resolve) => s.listen(0, "127.0.0.1", () => resolve(s)));
-}
+let chromium;
 
 before(async () => {
-    server = await serve(pageFolder);
-    baseUrl = `http://127.0.0.1:${server.address().port}/`;
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), "projectiles-chromium-"));
-    const args = [
-        "--use-angle=swiftshader",
-        "--enable-unsafe-swiftshader",
-        "--no-first-run",
-        "--disable-background-networking",
-        "--disable-component-update",
-        "--disable-sync",
-        // Frames keep coming while the page is not on a visible screen.
-        "--disable-background-timer-throttling",
-        "--disable-renderer-backgrounding",
-    ];
-    if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-    browser = await puppeteer.launch({
-        executablePath: "/usr/bin/chromium",
-        headless: true,
-        userDataDir: profile,
-        args,
-    });
+    server = await servePage(pageFolder);
+    chromium = await launchChromium(runnerFolder);
 });
 
 after(async () => {
-    await browser?.close();
-    server?.close();
+    await chromium?.close();
+    await server?.close();
 });
 
-// Opens the page and waits until the program draws; records what it prints.
+// Opens the page and waits until the program draws its first frames.
 async function openPage(view = fullView) {
-    const page = await browser.newPage();
-    await page.setViewport(view);
-    const printed = [];
-    const errors = [];
-    page.on("console", (message) => {
-        if (message.type() === "log") printed.push(message.text());
-    });
-    page.on("pageerror", (error) => errors.push(String(error)));
-    await page.goto(baseUrl);
-    await page.waitForFunction(() => document.getElementById("status").textContent === "", {
-        timeout: 30000,
-    });
-    // A few frames, so the first picture is on the canvas.
-    await frames(page, 5);
-    return { page, printed, errors };
+    const opened = await openPageIn(chromium.browser, server.url, view);
+    await frames(opened.page, 5);
+    return opened;
 }
 
 function frames(page, n) {
@@ -264,9 +216,26 @@ function frames(page, n) {
         n);
 }
 
+// The canvas's next frame, in its own pixels whatever its size on the page. It is copied from the
+// canvas itself, since a screenshot costs seconds with the software renderer. The browser clears
+// a WebGL canvas once it has shown it, so the copy is taken in the frame that draws it: the
+// program asks for its next frame while drawing the current one, so the second of two nested
+// requests runs in the same frame as the program's, after it.
 async function canvasPicture(page) {
-    const canvas = await page.$("#canvas");
-    const picture = decodePng(Buffer.from(await canvas.screenshot({ type: "png" })));
+    const url = await page.evaluate(
+        () =>
+            new Promise((resolve) => {
+                requestAnimationFrame(() =>
+                    requestAnimationFrame(() => {
+                        const canvas = document.getElementById("canvas");
+                        const copy = document.createElement("canvas");
+                        copy.width = canvas.width;
+                        copy.height = canvas.height;
+                        copy.getContext("2d").drawImage(canvas, 0, 0);
+                        resolve(copy.toDataURL("image/png"));
+                    }));
+            }));
+    const picture = decodePng(Buffer.from(url.slice(url.indexOf(",") + 1), "base64"));
     assert.equal(picture.width, canvasWidth);
     assert.equal(picture.height, canvasHeight);
     return picture;
