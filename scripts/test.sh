@@ -37,7 +37,7 @@ scripts/with-xvfb.sh ctest --test-dir build/sanitize --output-on-failure --paral
 echo "== Debian package =="
 if scripts/package.sh; then
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt)
-    scripts/with-xvfb.sh tests/package/check-package.sh build/package \
+    scripts/with-xvfb.sh tests/packaging/check-package.sh build/package \
         "dist/projectiles_${version}_amd64.deb" || status=1
 else
     status=1

@@ -1,6 +1,7 @@
 #include "RedisplayProbe.h"
 
 #include <GL/freeglut.h>
+#include <GL/glx.h>
 
 namespace {
 
@@ -18,6 +19,10 @@ bool requestsRedisplay(const std::function<void()>& action) {
     // GLUT reports a pending redisplay only by calling the display callback, so one that counts
     // stands in for the program's (which would also swap the buffers).
     glutDisplayFunc(countDisplay);
+    // Waits until the server has answered everything asked of it so far (the window's mapping,
+    // moves, resizes), so that their events are in the queue for the settling turns, however
+    // slowly a loaded server sends them.
+    XSync(glXGetCurrentDisplay(), False);
     for (int i = 0; i < settlingEvents; ++i) {
         glutMainLoopEvent();
     }

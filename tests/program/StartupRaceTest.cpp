@@ -1,3 +1,4 @@
+#include "BuiltProgram.h"
 #include "support/ProgramUnderTest.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +17,8 @@ extern char** environ;
 
 namespace {
 
-const std::string program = PROJECTILES_EXECUTABLE;
-
-// A private Xvfb started WITHOUT -noreset: like a plain `Xvfb :N` or a bare xinit, it resets
-// as soon as its last client leaves. A program that looks at the display and lets go of it
-// before GLUT connects leaves the server clientless in between, and the reset then lands just as
-// GLUT connects. The test run's shared server is started with -noreset and has the test
-// processes connected, so it can never show this.
+// A private Xvfb of the test's own, started without -noreset, so that it resets whenever its
+// last client leaves.
 class ResettingXServer {
   public:
     ResettingXServer() {
@@ -78,10 +74,15 @@ class ResettingXServer {
     pid_t server = -1;
 };
 
-// A check that let go of its connection before GLUT's arrived failed about one start in seven
-// to thirty on a reused server and one in thirty on fresh ones, with freeglut's "failed to open
-// display"; sixty starts catch that nine times in ten. A fresh server for every start makes the
-// program its first and only client, so no earlier client's leaving can reset it mid-start.
+// The server must reset when its last client leaves, since that reset is what the start can
+// lose to: a display check that closes its connection before GLUT opens its own leaves the
+// server without clients for a moment, the server resets, and GLUT's connection arrives in the
+// reset and is refused with freeglut's "failed to open display". A plain `Xvfb :N` or a bare
+// xinit resets so. The test run's shared server is started with -noreset and always has the
+// tests connected, so it never resets and can never show the fault. A fresh server for every
+// start makes the program its first and only client: the only reset is the one its own start
+// could cause. A check that let go early failed 17 of 300 starts on fresh servers, about one in
+// eighteen; sixty starts catch that 97 times in a hundred.
 TEST(ProgramStart, StartsEveryTimeOnAServerThatResetsWhenItsLastClientLeaves) {
     constexpr int starts = 60;
     // freeglut gives up within milliseconds of a refused connection; half a second is ample.
@@ -89,7 +90,7 @@ TEST(ProgramStart, StartsEveryTimeOnAServerThatResetsWhenItsLastClientLeaves) {
     for (int start = 1; start <= starts; ++start) {
         const ResettingXServer server;
         ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
-        ProgramUnderTest run(program, {}, {"DISPLAY=" + server.display});
+        ProgramUnderTest run(programPath, {}, {"DISPLAY=" + server.display});
         run.pause(settle);
         ASSERT_TRUE(run.running())
             << "start " << start << " of " << starts << " ended: " << run.takeErrors();

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 
 #include <algorithm>
 #include <csignal>
@@ -33,7 +34,27 @@ std::vector<char*> toArgv(std::vector<std::string>& strings) {
     return argv;
 }
 
-Window findTitled(Display* display, Window parent, const std::string& title) {
+// The process of the X client that created window, or 0 when the server cannot tell.
+pid_t ownerOf(Display* display, Window window) {
+    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* values = nullptr;
+    pid_t owner = 0;
+    if (XResQueryClientIds(display, 1, &spec, &count, &values) == Success) {
+        for (long i = 0; i < count; ++i) {
+            const pid_t pid = XResGetClientPid(&values[i]);
+            if (pid > 0) {
+                owner = pid;
+            }
+        }
+        XResClientIdsDestroy(count, values);
+    }
+    return owner;
+}
+
+// The title alone is not enough: the GL tests open the program's window, with its title, on the
+// same server, and may be running beside a program test.
+Window findTitled(Display* display, Window parent, const std::string& title, pid_t owner) {
     Window root;
     Window parentOut;
     Window* children = nullptr;
@@ -47,7 +68,7 @@ Window findTitled(Display* display, Window parent, const std::string& title) {
         if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
             XWindowAttributes attributes;
             if (title == name && XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-                attributes.map_state == IsViewable) {
+                attributes.map_state == IsViewable && ownerOf(display, children[i]) == owner) {
                 found = children[i];
             }
             XFree(name);
@@ -165,7 +186,8 @@ ProgramUnderTest::~ProgramUnderTest() {
 unsigned long ProgramUnderTest::waitForWindow(const std::string& title, Seconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (display != nullptr && std::chrono::steady_clock::now() < deadline && running()) {
-        window = findTitled(xDisplay(display), DefaultRootWindow(xDisplay(display)), title);
+        window = findTitled(xDisplay(display), DefaultRootWindow(xDisplay(display)), title,
+                            processId);
         if (window != 0) {
             return window;
         }

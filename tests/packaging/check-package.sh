@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian package that scripts/package.sh made from the build folder given: lintian
-# finds no error in it, it holds exactly the files that `cmake --install` installs, and the
-# program unpacked from it opens its window on the current X display and quits with Esc,
-# status 0. Usage: check-package.sh BUILD_FOLDER PACKAGE.deb
+# finds no error or warning in it, it holds exactly the files that `cmake --install` installs,
+# and the program unpacked from it opens its window on the current X display and quits with
+# Esc, status 0. Usage: check-package.sh BUILD_FOLDER PACKAGE.deb
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/program-window.sh
@@ -14,7 +14,7 @@ program=""
 trap '[[ -n "$program" ]] && kill "$program" 2>/dev/null; rm -rf "$work"' EXIT
 
 echo "lintian $deb"
-lintian --fail-on error "$deb" 2>/dev/null
+lintian --fail-on error,warning "$deb" 2>/dev/null
 
 # Files and links only: the folders follow from them.
 DESTDIR="$work/installed" cmake --install "$build" --prefix /usr >/dev/null
