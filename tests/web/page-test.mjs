@@ -329,7 +329,7 @@ test("a right drag on the half-size canvas zooms by its distance in canvas pixel
     await page.close();
 });
 
-test("an arrow key draws the gizmo's white line and the page does not scroll", async () => {
+test("an arrow key draws the gizmo's white line 4 pixels wide and the page does not scroll", async () => {
     const { page, errors } = await openPage(halfView);
     await page.keyboard.press("ArrowLeft");
     await page.keyboard.press("PageDown");
@@ -343,6 +343,8 @@ test("an arrow key draws the gizmo's white line and the page does not scroll", a
     // The tip went to (-0.5, 0, 0): a white line along the negative x axis.
     const middle = project([-0.25, 0, 0]);
     assert.ok(picture.countNear(middle.x, middle.y, 2, white) > 0, "white gizmo line");
+    // 4 pixels wide, as on the desktop, over the 1-pixel grid line beneath it.
+    assert.equal(picture.columnRun(middle.x, middle.y), 4, "across the gizmo's line");
     assert.equal(picture.countNear(project([0.25, 0, 0.5]).x, project([0.25, 0, 0.5]).y, 3, white), 0);
     assert.deepEqual(errors, []);
     await page.close();
