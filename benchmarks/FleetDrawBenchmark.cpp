@@ -8,7 +8,7 @@
 #include "app/Window.h"
 #include "ballistics/ViewFrustum.h"
 #include "support/CameraPose.h"
-#include "support/FrameSendingEverything.h"
+#include "support/PlainFrame.h"
 #include "support/StdoutCapture.h"
 #include "support/SteadyFleetClock.h"
 #include "support/WindowShown.h"
@@ -18,13 +18,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <malloc.h>
 
 namespace {
 
-constexpr int windowWidth = 1680;        // pixels, the program's window
-constexpr int windowHeight = 1050;       // pixels
-constexpr int heapTrimBytes = 256 << 20; // free memory glibc may keep at the top of the heap
+constexpr int windowWidth = 1680;  // pixels, the program's window
+constexpr int windowHeight = 1050; // pixels
 constexpr double trailPointRadius = 0.05000000074505806; // scene units, the float 0.05 widened
 
 // The program's start-up view, and one zoomed out and tilted down over the launch so that the
@@ -68,8 +66,27 @@ long pointsInView() {
     return inView;
 }
 
-// One whole frame as the display callback draws it, finished before the clock stops; with the
-// third argument 0 every point is sent to OpenGL, as a reference.
+// The floor under every trail case: the 14 rings, the balls resting at the launch origin, the
+// grid, the axes, the rope and the gizmo, and no trail.
+void emptyFrame(benchmark::State& state) {
+    applyPose(cameraPoses[state.range(0)]);
+    SteadyFleetClock clock;
+    growTrails(clock, 0);
+    for (auto _ : state) {
+        onDisplay();
+    }
+    applyPose(cameraPoses[0]);
+}
+
+BENCHMARK(emptyFrame)
+    ->ArgNames({"camera"})
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.2)
+    ->UseRealTime();
+
+// One whole frame as the display callback draws and swaps it, as the running program pays for
+// it; with the third argument 0 every point is sent to OpenGL as a whole sphere, as a reference.
 void drawFrames(benchmark::State& state) {
     const long points = state.range(0);
     applyPose(cameraPoses[state.range(1)]);
@@ -78,11 +95,11 @@ void drawFrames(benchmark::State& state) {
     const long held = growTrails(clock, points);
     for (auto _ : state) {
         if (skip) {
-            drawFrame();
+            onDisplay();
         } else {
-            drawFrameSendingEverything();
+            drawPlainFrame();
+            glutSwapBuffers();
         }
-        glFinish();
     }
     state.counters["points"] = static_cast<double>(held);
     state.counters["inView"] = static_cast<double>(pointsInView());
@@ -111,12 +128,6 @@ bool openProgramWindow(int* argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Drawing a sphere allocates and frees memory inside GLUT or OpenGL. Until glibc's own
-    // threshold for giving freed memory back has risen (only after some large block was freed),
-    // that memory goes back to the system and is taken again sphere after sphere, which roughly
-    // doubles the cost of a sphere early in a process. A fixed threshold measures every case
-    // in the same heap state, whatever ran before it.
-    mallopt(M_TRIM_THRESHOLD, heapTrimBytes);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -40,13 +40,17 @@ void drawAxes() {
     lines.end();
 }
 
-void drawFrame() {
+void beginFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     applyCamera();
     drawGrid();
     drawAxes();
     glColor3f(1.0f, 1.0f, 1.0f);
+}
+
+void drawFrame() {
+    beginFrame();
     drawFleet();
     drawRope();
     aimGizmo.draw();

@@ -6,5 +6,8 @@
 void drawGrid();
 // The red x, green y and blue z unit axes from the origin.
 void drawAxes();
+// The frame up to the fleet: clears the buffers, sets the camera, draws the grid and the axes,
+// and makes white current.
+void beginFrame();
 // Draws one whole frame into the back buffer, without swapping.
 void drawFrame();

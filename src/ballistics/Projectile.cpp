@@ -47,6 +47,41 @@ void drawBallAt(float x, float y, float z) {
     glPopMatrix();
 }
 
+// Back-face culling for one projectile's spheres. A sphere is one colour, closed and convex, so
+// seen from outside its back faces lie behind its front faces and never win a pixel: culling
+// them only spares the renderer their triangles. Through a cut of the near plane its inner
+// faces would show, so a sphere that the near plane may cut is drawn whole. The capability is
+// switched only where this changes from one sphere to the next, and is off again once the
+// projectile is drawn, so the rest of the frame finds it as before.
+class BackFaceCulling {
+  public:
+    explicit BackFaceCulling(const ViewFrustum& view) : view(view) {}
+    ~BackFaceCulling() {
+        if (enabled) {
+            glDisable(GL_CULL_FACE);
+        }
+    }
+    BackFaceCulling(const BackFaceCulling&) = delete;
+    BackFaceCulling& operator=(const BackFaceCulling&) = delete;
+
+    // Sets culling for the sphere about to be drawn around (x, y, z).
+    void before(float x, float y, float z) {
+        const bool wanted = view.sphereBeyondNearPlane(x, y, z, static_cast<double>(ballRadius));
+        if (wanted != enabled) {
+            if (wanted) {
+                glEnable(GL_CULL_FACE);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+            enabled = wanted;
+        }
+    }
+
+  private:
+    const ViewFrustum& view;
+    bool enabled = false;
+};
+
 } // namespace
 
 Projectile::Projectile() {
@@ -117,8 +152,10 @@ void Projectile::draw(const ViewFrustum& view) {
     // wholly outside the view is passed over: first whole runs by their boxes, then single
     // points. The test is in world space, where points behind the eye need no special case.
     const double radius = static_cast<double>(ballRadius);
+    BackFaceCulling culling(view);
     // The ball takes the current colour, which the fleet has set to this projectile's.
     if (!view.excludesSphere(position.x, position.y, position.z, radius)) {
+        culling.before(position.x, position.y, position.z);
         drawBallAt(position.x, position.y, position.z);
     }
     const std::size_t count = trail.size();
@@ -134,6 +171,7 @@ void Projectile::draw(const ViewFrustum& view) {
             lastDrawn = !view.excludesSphere(point.x, point.y, point.z, radius);
             if (lastDrawn) {
                 setPointColour(point, target, color);
+                culling.before(point.x, point.y, point.z);
                 drawBallAt(point.x, point.y, point.z);
             }
         }

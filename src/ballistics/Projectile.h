@@ -45,7 +45,8 @@ class Projectile {
     // Draws the ball and the trail (red near the target) where they can be seen in the current
     // view, leaves the colour of the last trail point current, then requests a redisplay.
     void draw();
-    // The same, passing over only what lies wholly outside view.
+    // The same against view: passes over what lies wholly outside it, culls the back faces of
+    // spheres wholly beyond its near plane, and leaves face culling off.
     void draw(const ViewFrustum& view);
     // Reverses the vertical velocity and marks the flight as bounced.
     void bounce();

@@ -16,6 +16,7 @@ constexpr double absoluteMargin = 1e-4;
 constexpr double relativeMargin = 1e-5;
 
 constexpr int planeCount = 6; // left, right, bottom, top, near, far
+constexpr int nearPlaneIndex = 4; // its place in that order
 
 // Element (row, column) of a 4x4 matrix stored by columns.
 double element(const double m[16], int row, int column) {
@@ -94,6 +95,18 @@ bool ViewFrustum::excludesSphere(float x, float y, float z, double radius) const
         }
     }
     return false;
+}
+
+bool ViewFrustum::sphereBeyondNearPlane(float x, float y, float z, double radius) const {
+    const double px = static_cast<double>(x);
+    const double py = static_cast<double>(y);
+    const double pz = static_cast<double>(z);
+    const double* plane = planes[nearPlaneIndex];
+    // The same margin as for leaving the view, on the inner side: OpenGL's float transform must
+    // not move any vertex of the sphere onto the eye's side. A NaN or infinite coordinate, and
+    // a frustum that excludes nothing (its planes all zero), never pass.
+    return plane[0] * px + plane[1] * py + plane[2] * pz + plane[3] >
+           reach(radius, std::fabs(px) + std::fabs(py) + std::fabs(pz) + translationSize);
 }
 
 bool ViewFrustum::excludesBox(const RunBounds& box, double radius) const {

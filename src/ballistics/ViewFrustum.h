@@ -24,4 +24,7 @@ class ViewFrustum {
     bool excludesSphere(float x, float y, float z, double radius) const;
     // Whether every sphere of radius centred in box lies wholly outside the frustum.
     bool excludesBox(const RunBounds& box, double radius) const;
+    // Whether the sphere of radius around (x, y, z) lies wholly beyond the near plane, so that
+    // the eye sees only its outside: no cut through it shows its inner faces.
+    bool sphereBeyondNearPlane(float x, float y, float z, double radius) const;
 };

@@ -160,9 +160,10 @@ TEST_F(FrameTest, DrawsTheRopeOverTheFleetAndTheGizmoOverTheRope) {
     EXPECT_GT(overFleet, 0) << "the rope covered none of the fleet, so the order went unseen";
 }
 
-TEST_F(FrameTest, FrameLeavesDepthTestOnAndLineWidthOne) {
+TEST_F(FrameTest, FrameLeavesDepthTestOnCullingOffAndLineWidthOne) {
     drawFrame();
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     GLfloat width = 0;

@@ -7,7 +7,7 @@
 #include "support/BackBuffer.h"
 #include "support/CameraPose.h"
 #include "support/FleetColours.h"
-#include "support/FrameSendingEverything.h"
+#include "support/PlainFrame.h"
 #include "support/ScreenProjection.h"
 #include "support/StdoutCapture.h"
 #include "support/SteadyFleetClock.h"
@@ -74,13 +74,16 @@ class OutOfView : public ::testing::Test {
         paintFleet();
     }
 
-    // One frame as the program draws it, with or without passing over what is out of view.
-    static BackBuffer frameWith(bool skip) {
-        if (skip) {
-            drawFrame();
-        } else {
-            drawFrameSendingEverything();
-        }
+    // One frame as the program draws it; face culling must be off again afterwards.
+    static BackBuffer programFrame() {
+        drawFrame();
+        EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "after the program's frame";
+        return BackBuffer::capture();
+    }
+
+    // The same frame drawn plainly: every sphere sent, whole.
+    static BackBuffer plainFrame() {
+        drawPlainFrame();
         return BackBuffer::capture();
     }
 };
@@ -97,19 +100,20 @@ void PrintTo(const PoseCase& c, std::ostream* os) {
 
 class OutOfViewFrames : public OutOfView, public ::testing::WithParamInterface<PoseCase> {};
 
-TEST_P(OutOfViewFrames, AreIdenticalWithAndWithoutSkipping) {
+// Passing over what is out of view and culling back faces change no pixel.
+TEST_P(OutOfViewFrames, AreIdenticalToThePlainDrawing) {
     const PoseCase& c = GetParam();
     flyFleet(flightUpdates);
     applyPose(c.pose);
-    const BackBuffer everything = frameWith(false);
-    const BackBuffer skipped = frameWith(true);
-    ASSERT_EQ(skipped.width, everything.width);
-    ASSERT_EQ(skipped.height, everything.height);
-    EXPECT_EQ(differingPixels(everything, skipped), 0);
+    const BackBuffer plain = plainFrame();
+    const BackBuffer drawn = programFrame();
+    ASSERT_EQ(drawn.width, plain.width);
+    ASSERT_EQ(drawn.height, plain.height);
+    EXPECT_EQ(differingPixels(plain, drawn), 0);
 
     int fleetPixels = 0;
     for (int i = 0; i < projectileCount; ++i) {
-        fleetPixels += everything.count(distinctColour(i));
+        fleetPixels += plain.count(distinctColour(i));
     }
     EXPECT_EQ(fleetPixels > 0, c.showsFleet) << fleetPixels << " pixels of the fleet";
 }
@@ -126,6 +130,125 @@ INSTANTIATE_TEST_SUITE_P(
         PoseCase{"BesideAnArcPassingBehindTheEye", {12.7f, -15.6f, 65.0f, 0.0f, 0.001f}, true},
         PoseCase{"LookingStraightDown", {10.0f, 0.0f, 0.0f, 90.0f, 0.0f}, true}),
     [](const ::testing::TestParamInfo<PoseCase>& info) { return info.param.name; });
+
+// A pose with the eye on the line from `from` through `to`, looking along it, with `from` on the
+// near plane, distance in front of the eye.
+CameraPose lookingAlong(const TrailPoint& from, const TrailPoint& to, double distance) {
+    constexpr double degreesPerRadian = 57.29577951308232;
+    double d[3] = {static_cast<double>(to.x) - from.x, static_cast<double>(to.y) - from.y,
+                   static_cast<double>(to.z) - from.z};
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (double& c : d) {
+        c /= length;
+    }
+    // The frame turns by yaw about y, then by pitch about x; the line of sight is then -z.
+    const double pitch = std::asin(-d[1]);
+    const double yaw = std::atan2(d[0], -d[2]);
+    const double eye[3] = {from.x - distance * d[0], from.y - distance * d[1],
+                           from.z - distance * d[2]};
+    const double x1 = std::cos(yaw) * eye[0] + std::sin(yaw) * eye[2];
+    const double z1 = -std::sin(yaw) * eye[0] + std::cos(yaw) * eye[2];
+    const double y2 = std::cos(pitch) * eye[1] - std::sin(pitch) * z1;
+    const double z2 = std::sin(pitch) * eye[1] + std::cos(pitch) * z1;
+    return CameraPose{static_cast<float>(z2), static_cast<float>(-x1), static_cast<float>(-y2),
+                      static_cast<float>(pitch * degreesPerRadian),
+                      static_cast<float>(yaw * degreesPerRadian)};
+}
+
+// Where the near plane cuts spheres, their inner faces show through the cut, so culling them
+// would change the picture: the eye stands on one arc, looking along it, just behind one of its
+// points.
+TEST_F(OutOfView, FramesAreIdenticalToThePlainDrawingWithTheEyeAmongTrailPoints) {
+    constexpr double nearPlane = 0.1; // scene units from the eye
+    constexpr double radius = 0.05;   // scene units, of every trail point
+    flyFleet(flightUpdates);
+    const Trail& arc = projectiles[7].trail; // aimed at (5, 1, -4)
+    applyPose(lookingAlong(arc[20], arc[21], nearPlane));
+
+    // The pose must show spheres that the near plane cuts and spheres wholly beyond it.
+    int cut = 0;
+    int beyond = 0;
+    for (const Projectile& p : projectiles) {
+        for (const TrailPoint& point : p.trail) {
+            const ScreenPoint s = projectToScreen(point.x, point.y, point.z);
+            const bool inWindow = s.depth > 0.0 && s.x >= 0 && s.x < 1680 && s.y >= 0 && s.y < 1050;
+            cut += inWindow && std::fabs(s.depth - nearPlane) < 0.5 * radius;
+            beyond += inWindow && s.depth > nearPlane + 2.0 * radius;
+        }
+    }
+    ASSERT_GT(cut, 0);
+    ASSERT_GT(beyond, 0);
+
+    const BackBuffer everyFace = plainFrame();
+    const BackBuffer culled = programFrame();
+    EXPECT_EQ(differingPixels(everyFace, culled), 0);
+}
+
+// The depth in the middle of the pixel at (x, y) of the back buffer, from 0 (near) to 1 (far).
+float depthAt(double x, double y) {
+    float depth = 0.0f;
+    glReadBuffer(GL_BACK);
+    glReadPixels(static_cast<int>(x), static_cast<int>(y), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 &depth);
+    return depth;
+}
+
+// Which spheres are culled shows in the depth they leave. Taking the outer faces for back faces
+// (clockwise fronts), a culled sphere keeps only its far side, behind its near side. With the
+// true winding, culling a sphere that the near plane cuts would leave a hole where its far side
+// shows through the cut.
+TEST_F(OutOfView, CullsOnlySpheresWhollyBeyondTheNearPlaneAndLeavesCullingOff) {
+    applyPose(defaultPose); // the eye at (0, 2, 15), looking along -z
+    Projectile& p = projectiles[0];
+    p.target = Vector3(5, 0, 0);
+    p.velocity = Vector3(0, 0, 0);
+    p.acceleration = Vector3(0, 0, 0);
+    p.active = true;
+    // The first point is cut by the near plane through its centre, right of the middle; the
+    // last lies far beyond it, in the middle. The ball rests on the first.
+    const Vector3 cutPoint(0.07f, 2.0f, 14.9f);
+    const Vector3 farPoint(0.0f, 2.0f, 0.0f);
+    printedBy([&] {
+        for (const Vector3& point : {cutPoint, farPoint}) {
+            p.position = point;
+            clock.advance();
+            p.update();
+        }
+    });
+    p.position = cutPoint;
+    const ScreenPoint middle = projectToScreen(farPoint.x, farPoint.y, farPoint.z);
+    // Where the near plane meets the first sphere, inside the cut.
+    const ScreenPoint inCut = projectToScreen(0.05, 2.0, 14.9);
+    ASSERT_LT(inCut.x, 1680.0);
+
+    // Depth at the far point with clockwise fronts and at the cut with the true winding, each
+    // drawn plainly and by the program.
+    float farDepth[2];
+    float cutDepth[2];
+    for (bool program : {false, true}) {
+        for (GLenum front : {GL_CW, GL_CCW}) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            loadCamera();
+            glFrontFace(front);
+            if (program) {
+                p.draw();
+            } else {
+                drawPlainProjectile(p);
+            }
+            glFrontFace(GL_CCW);
+            EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << (program ? "the program" : "plainly");
+            if (front == GL_CW) {
+                farDepth[program] = depthAt(middle.x, middle.y);
+            } else {
+                cutDepth[program] = depthAt(inCut.x, inCut.y);
+            }
+        }
+    }
+    EXPECT_LT(farDepth[false], 1.0f) << "the far point is drawn";
+    EXPECT_GT(farDepth[true], farDepth[false]) << "the far point is culled";
+    EXPECT_LT(cutDepth[false], 1.0f) << "the cut point is drawn";
+    EXPECT_EQ(cutDepth[true], cutDepth[false]) << "the cut point is drawn whole";
+}
 
 // How many primitives OpenGL receives while action runs, counted before any clipping.
 template <typename Action> GLuint primitivesSentBy(Action&& action) {

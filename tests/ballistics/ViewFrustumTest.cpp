@@ -89,14 +89,19 @@ Point beyondSide(int side, double out) {
     return side < 2 ? Point{sign * across, 0.0, towards} : Point{0.0, sign * across, towards};
 }
 
+// A sphere of radius around a point, and the answer expected of the frustum for it.
 struct SphereCase {
     std::string name;
     Point eye; // where the eye sees the centre
-    bool excluded;
+    bool expected;
 };
 
 void PrintTo(const SphereCase& c, std::ostream* os) {
     *os << c.name;
+}
+
+std::string sphereCaseName(const ::testing::TestParamInfo<SphereCase>& info) {
+    return info.param.name;
 }
 
 class ViewFrustumSphere : public ::testing::TestWithParam<SphereCase> {};
@@ -106,7 +111,7 @@ TEST_P(ViewFrustumSphere, ExcludesOnlySpheresWhollyOutside) {
     const Point w = world(c.eye);
     EXPECT_EQ(programFrustum().excludesSphere(static_cast<float>(w.x), static_cast<float>(w.y),
                                               static_cast<float>(w.z), radius),
-              c.excluded);
+              c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,7 +138,35 @@ INSTANTIATE_TEST_SUITE_P(
                       // A non-finite point is left to OpenGL, as if nothing were skipped.
                       SphereCase{"NaNCoordinate", {nan, 0, -20}, false},
                       SphereCase{"InfiniteCoordinate", {0, -inf, -20}, false}),
-    [](const ::testing::TestParamInfo<SphereCase>& info) { return info.param.name; });
+    sphereCaseName);
+
+class ViewFrustumNearPlane : public ::testing::TestWithParam<SphereCase> {};
+
+TEST_P(ViewFrustumNearPlane, TellsSpheresWhollyBeyondTheNearPlane) {
+    const SphereCase& c = GetParam();
+    const Point w = world(c.eye);
+    EXPECT_EQ(programFrustum().sphereBeyondNearPlane(static_cast<float>(w.x),
+                                                     static_cast<float>(w.y),
+                                                     static_cast<float>(w.z), radius),
+              c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ViewFrustumNearPlane,
+    ::testing::Values(SphereCase{"WhollyBeyond", {0, 0, -nearZ - clear}, true},
+                      SphereCase{"FarIntoTheView", {2, -1, -50}, true},
+                      // The near plane bounds the test alone: the side planes are for skipping.
+                      SphereCase{"BeyondButOutsideASide", beyondSide(0, clear), true},
+                      SphereCase{"CutNearItsSurface", {0, 0, -nearZ - touching}, false},
+                      SphereCase{"CutThroughItsCentre", {0, 0, -nearZ}, false},
+                      // Past the radius by less than OpenGL's float rounding may move a vertex.
+                      SphereCase{
+                          "WithinTheRoundingMargin", {0, 0, -nearZ - radius - 5e-5}, false},
+                      SphereCase{"BetweenTheEyeAndTheNearPlane", {0, 0, -0.05}, false},
+                      SphereCase{"BehindTheEye", {0, 0, 5}, false},
+                      SphereCase{"NaNCoordinate", {nan, 0, -20}, false},
+                      SphereCase{"InfiniteCoordinate", {0, 0, -inf}, false}),
+    sphereCaseName);
 
 // A box from the world points that the eye sees at lo and hi.
 RunBounds boxAround(const Point& lo, const Point& hi) {
@@ -209,6 +242,11 @@ TEST(ViewFrustumEverywhere, ExcludesNothing) {
                                            static_cast<float>(behind.y),
                                            static_cast<float>(behind.z), radius));
     EXPECT_FALSE(everywhere.excludesBox(boxAround({-3, -3, 1}, {3, 3, 9}), radius));
+    // Without a near plane no sphere is known to lie beyond it.
+    const Point ahead = world({0, 0, -20});
+    EXPECT_FALSE(everywhere.sphereBeyondNearPlane(static_cast<float>(ahead.x),
+                                                  static_cast<float>(ahead.y),
+                                                  static_cast<float>(ahead.z), radius));
 }
 
 TEST(ViewFrustumPlanes, PointInwardsWithUnitNormals) {

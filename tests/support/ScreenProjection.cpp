@@ -33,5 +33,6 @@ ScreenPoint projectToScreen(double x, double y, double z, int width, int height)
     point.x = (f / aspect * xe / w + 1.0) * 0.5 * width;
     point.y = (f * ye / w + 1.0) * 0.5 * height;
     point.inFront = w > nearPlane && w < farPlane;
+    point.depth = w;
     return point;
 }

@@ -6,6 +6,7 @@ struct ScreenPoint {
     double x;     // pixels from the left edge
     double y;     // pixels from the bottom edge
     bool inFront; // in front of the eye and between the near and far planes
+    double depth; // scene units in front of the eye, along the line of sight
 };
 
 // Projects (x, y, z) with the current camera onto a window of the given size.
