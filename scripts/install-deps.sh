@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program needs to build; with --test also what the tests and
-# benchmarks need, and with --package what the Debian package is made and checked with. Further
-# package names given after the options are installed as well. As root it installs with
-# apt-get; otherwise it prints the exact command.
-# Usage: install-deps.sh [--test] [--package] [PACKAGE...]
+# benchmarks need, with --package what the Debian package is made and checked with, with --web
+# what builds the web page and with --browser what the page is tested in. Further package names
+# given after the options are installed as well. As root it installs with apt-get; otherwise it
+# prints the exact command.
+# Usage: install-deps.sh [--test] [--package] [--web] [--browser] [PACKAGE...]
 set -euo pipefail
 
 # The compiler and CMake, whose GLUT module takes freeglut's own flags from pkgconf; the headers
@@ -18,6 +19,14 @@ while [[ $# -gt 0 ]]; do
     --test) packages+=(libgtest-dev libbenchmark-dev xvfb xdotool valgrind libxres-dev) ;;
     # CPack asks dpkg-shlibdeps for the dependencies and file which files are programs.
     --package) packages+=(dpkg-dev file lintian) ;;
+    # Emscripten builds the web page; its JavaScript optimiser needs the acorn parser.
+    --web) packages+=(emscripten node-acorn) ;;
+    # The page tests drive Debian's Chromium with a driver from the npm registry. npm comes with
+    # some builds of Node.js; only where it is missing is Debian's package needed.
+    --browser)
+        packages+=(chromium)
+        command -v npm >/dev/null || packages+=(npm)
+        ;;
     *) break ;;
     esac
     shift

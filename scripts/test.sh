@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds, and runs every test through CTest on a private Xvfb
-# server: once in a normal build, once under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and once cross-built for Windows and run under Wine. Then it makes the Debian package and
-# checks it.
+# server: once in a normal build, with the web page's test in headless Chromium, once under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and once cross-built for Windows and run under
+# Wine. Then it makes the Debian package and checks it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh --test --package
+scripts/install-deps.sh --test --package --web --browser
 
 jobs=$(nproc)
 werror=OFF

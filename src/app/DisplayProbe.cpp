@@ -1,6 +1,6 @@
 #include "app/DisplayProbe.h"
 
-#ifdef _WIN32
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
 DisplayProbe::DisplayProbe(int, char**) : opened(true) {}
 
 DisplayProbe::~DisplayProbe() = default;

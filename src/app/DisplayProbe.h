@@ -4,7 +4,7 @@
 // for as long as the probe lives.
 class DisplayProbe {
   public:
-    // Opens the connection; on Windows there is no display to check.
+    // Opens the connection; on Windows and in the browser there is no display to check.
     DisplayProbe(int argc, char** argv);
     // Closes the connection, if it was opened.
     ~DisplayProbe();
@@ -15,6 +15,7 @@ class DisplayProbe {
     bool available() const { return opened; }
 
   private:
-    void* connection = nullptr; // Xlib's Display; its names stay out of this header
+    // Xlib's Display, whose names stay out of this header; unused where there is no display.
+    [[maybe_unused]] void* connection = nullptr;
     bool opened = false;
 };

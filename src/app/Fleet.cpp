@@ -1,8 +1,9 @@
 #include "app/Fleet.h"
 
-#include <GL/glut.h>
+#include "app/ConsoleFlush.h"
+#include "app/WireTorus.h"
 
-#include <cstdio>
+#include <GL/glut.h>
 
 namespace {
 
@@ -28,7 +29,7 @@ void drawRing(const Projectile& projectile) {
     glTranslatef(centre.x, centre.y, centre.z);
     glRotatef(ringTiltDegrees, 1.0f, 0.0f, 0.0f);
     glColor3f(projectile.color[0], projectile.color[1], projectile.color[2]);
-    glutWireTorus(ringTubeRadius, ringRadius, ringSides, ringSegments);
+    drawWireTorus(ringTubeRadius, ringRadius, ringSides, ringSegments);
     glPopMatrix();
 }
 
@@ -50,7 +51,7 @@ void drawFleet() {
     }
     // Once per frame, so a terminal or a pipe sees the intervals promptly and in whole frames.
     if (printed) {
-        std::fflush(stdout);
+        flushConsole();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/Callbacks.h"
 #include "app/Camera.h"
 #include "app/Fleet.h"
+#include "app/LineBatch.h"
 #include "app/RopeScene.h"
 #include "app/VectorGizmo.h"
 
@@ -14,29 +15,29 @@ constexpr float gridGrey = 0.2f;   // red, green and blue of the grid lines
 void drawGrid() {
     const float extent = static_cast<float>(gridHalfExtent);
     glColor3f(gridGrey, gridGrey, gridGrey);
-    glBegin(GL_LINES);
+    LineBatch lines(GL_LINES);
     for (int i = -gridHalfExtent; i <= gridHalfExtent; ++i) {
         const float line = static_cast<float>(i);
-        glVertex3f(line, 0.0f, -extent);
-        glVertex3f(line, 0.0f, extent);
-        glVertex3f(extent, 0.0f, line);
-        glVertex3f(-extent, 0.0f, line);
+        lines.vertex(line, 0.0f, -extent);
+        lines.vertex(line, 0.0f, extent);
+        lines.vertex(extent, 0.0f, line);
+        lines.vertex(-extent, 0.0f, line);
     }
-    glEnd();
+    lines.end();
 }
 
 void drawAxes() {
-    glBegin(GL_LINES);
-    glColor3f(1.0f, 0.0f, 0.0f);
-    glVertex3f(0.0f, 0.0f, 0.0f);
-    glVertex3f(1.0f, 0.0f, 0.0f);
-    glColor3f(0.0f, 1.0f, 0.0f);
-    glVertex3f(0.0f, 0.0f, 0.0f);
-    glVertex3f(0.0f, 1.0f, 0.0f);
-    glColor3f(0.0f, 0.0f, 1.0f);
-    glVertex3f(0.0f, 0.0f, 0.0f);
-    glVertex3f(0.0f, 0.0f, 1.0f);
-    glEnd();
+    LineBatch lines(GL_LINES);
+    lines.colour(1.0f, 0.0f, 0.0f);
+    lines.vertex(0.0f, 0.0f, 0.0f);
+    lines.vertex(1.0f, 0.0f, 0.0f);
+    lines.colour(0.0f, 1.0f, 0.0f);
+    lines.vertex(0.0f, 0.0f, 0.0f);
+    lines.vertex(0.0f, 1.0f, 0.0f);
+    lines.colour(0.0f, 0.0f, 1.0f);
+    lines.vertex(0.0f, 0.0f, 0.0f);
+    lines.vertex(0.0f, 0.0f, 1.0f);
+    lines.end();
 }
 
 void beginFrame() {

@@ -2,6 +2,7 @@
 
 #include "app/Callbacks.h"
 #include "app/LineWidth.h"
+#include "app/LineBatch.h"
 
 #include <GL/gl.h>
 
@@ -22,10 +23,10 @@ void drawRope() {
         const SimVector p = rope->massAt(k)->position;
         const SimVector q = rope->massAt(k + 1)->position;
         glLineWidth(ropeLineWidth);
-        glBegin(GL_LINES);
-        glVertex3f(p.x, p.y, p.z);
-        glVertex3f(q.x, q.y, q.z);
-        glEnd();
+        LineBatch segment(GL_LINES);
+        segment.vertex(p.x, p.y, p.z);
+        segment.vertex(q.x, q.y, q.z);
+        segment.end();
         glLineWidth(defaultLineWidth);
     }
 }

@@ -1,6 +1,7 @@
 #include "app/VectorGizmo.h"
 
 #include "app/Callbacks.h"
+#include "app/LineBatch.h"
 #include "app/LineWidth.h"
 
 #include <GL/glut.h>
@@ -28,17 +29,17 @@ VectorGizmo::Chord VectorGizmo::chordEnds() const {
 void VectorGizmo::draw() const {
     const Chord chord = chordEnds();
     glLineWidth(gizmoLineWidth);
-    glBegin(GL_LINES);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glVertex3f(0.0f, 0.0f, 0.0f);
-    glVertex3f(tip->x, tip->y, tip->z);
-    glColor3f(1.0f, 0.0f, 0.0f);
-    glVertex3f(0.0f, 0.0f, 0.0f);
-    glVertex3f(tip->x, tip->y, 0.0f);
-    glColor3f(1.0f, 1.0f, 0.0f);
-    glVertex3f(chord.a.x, chord.a.y, chord.a.z);
-    glVertex3f(chord.b.x, chord.b.y, chord.b.z);
-    glEnd();
+    LineBatch lines(GL_LINES);
+    lines.colour(1.0f, 1.0f, 1.0f);
+    lines.vertex(0.0f, 0.0f, 0.0f);
+    lines.vertex(tip->x, tip->y, tip->z);
+    lines.colour(1.0f, 0.0f, 0.0f);
+    lines.vertex(0.0f, 0.0f, 0.0f);
+    lines.vertex(tip->x, tip->y, 0.0f);
+    lines.colour(1.0f, 1.0f, 0.0f);
+    lines.vertex(chord.a.x, chord.a.y, chord.a.z);
+    lines.vertex(chord.b.x, chord.b.y, chord.b.z);
+    lines.end();
     glLineWidth(defaultLineWidth);
 }
 

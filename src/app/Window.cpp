@@ -2,12 +2,11 @@
 
 #include "app/Callbacks.h"
 #include "app/Fleet.h"
+#include "app/ProgramExit.h"
 #include "app/RopeScene.h"
 
 #include <GL/glu.h>
 #include <GL/glut.h>
-
-#include <cstdlib>
 
 constexpr unsigned int displayMode = GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH;
 constexpr int windowWidth = 1680;  // pixels
@@ -70,7 +69,7 @@ void onKeyboard(unsigned char key, int, int) {
     if (key == keyEnter) {
         stopFleet();
     } else if (key == keyEscape) {
-        std::exit(0);
+        exitProgram(0);
     } else if (key == keySpace) {
         launchFleet();
     }

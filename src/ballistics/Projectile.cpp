@@ -2,6 +2,7 @@
 
 #include "ballistics/Gravity.h"
 #include "ballistics/LaunchSolver.h"
+#include "ballistics/SolidSphere.h"
 
 #include <GL/glut.h>
 
@@ -42,7 +43,7 @@ void setPointColour(const TrailPoint& point, const Vector3& target, const float 
 void drawBallAt(float x, float y, float z) {
     glPushMatrix();
     glTranslatef(x, y, z);
-    glutSolidSphere(static_cast<double>(ballRadius), sphereSlices, sphereStacks);
+    drawSolidSphere(static_cast<double>(ballRadius), sphereSlices, sphereStacks);
     glPopMatrix();
 }
 

@@ -1,5 +1,7 @@
 #include "ballistics/ViewFrustum.h"
 
+#include "ballistics/GlMatrix.h"
+
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -69,8 +71,8 @@ ViewFrustum ViewFrustum::fromMatrices(const double modelView[16], const double p
 ViewFrustum ViewFrustum::current() {
     double modelView[16];
     double projection[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    readGlMatrix(GL_MODELVIEW_MATRIX, modelView);
+    readGlMatrix(GL_PROJECTION_MATRIX, projection);
     return fromMatrices(modelView, projection);
 }
 

@@ -1,0 +1,409 @@
+// The web page in a real browser: Debian's Chromium, headless, with WebGL on its software
+// renderer, serves the built page from 127.0.0.1 and drives it with real key and mouse input.
+// Usage: node page-test.mjs PAGE_FOLDER RUNNER_FOLDER
+//   PAGE_FOLDER    holds index.html, projectiles.js and projectiles.wasm
+//   RUNNER_FOLDER  holds node_modules with the pinned puppeteer-core; the page's screenshot is
+//                  written there as page.png
+
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import path from "node:path";
+import zlib from "node:zlib";
+
+import { launchChromium, openPage as openPageIn, servePage } from "./browser.mjs";
+
+const [pageFolder, runnerFolder] = process.argv.slice(2).map((p) => path.resolve(p));
+
+const canvasWidth = 1680;
+const canvasHeight = 1050;
+// Wide and tall enough that the page shows the canvas at its own size, one pixel per pixel.
+const fullView = { width: 1700, height: 1250, deviceScaleFactor: 1 };
+// Narrow enough that the page shows the canvas at exactly half its size.
+const halfView = { width: 856, height: 900, deviceScaleFactor: 1 };
+
+const black = [0, 0, 0];
+const grey = [51, 51, 51]; // the grid's 0.2
+const green = [0, 255, 0];
+const yellow = [255, 255, 0];
+const white = [255, 255, 255];
+
+// ---- The program's default camera and projection, as the native frame test computes them ----
+
+const defaultCamera = { distance: 15, panX: 0, panY: -2, pitch: 0, yaw: 0.001 };
+
+// Where a world point lands on the canvas, in pixels from the left and from the top.
+function project([x, y, z], camera = defaultCamera) {
+    const yaw = (camera.yaw * Math.PI) / 180;
+    const x1 = Math.cos(yaw) * x + Math.sin(yaw) * z;
+    const z1 = -Math.sin(yaw) * x + Math.cos(yaw) * z;
+    const pitch = (camera.pitch * Math.PI) / 180;
+    const y2 = Math.cos(pitch) * y - Math.sin(pitch) * z1;
+    const z2 = Math.sin(pitch) * y + Math.cos(pitch) * z1;
+    const xe = x1 + camera.panX;
+    const ye = y2 + camera.panY;
+    const w = camera.distance - z2;
+    const f = 1 / Math.tan((45 * Math.PI) / 360);
+    const aspect = canvasWidth / canvasHeight;
+    const fromBottom = ((f * ye) / w + 1) * 0.5 * canvasHeight;
+    return {
+        x: Math.trunc(((f / aspect) * xe / w + 1) * 0.5 * canvasWidth),
+        y: canvasHeight - 1 - Math.trunc(fromBottom),
+    };
+}
+
+// The points of the native frame test: grid lines where nothing else is drawn, and the y axis.
+const gridPoints = [
+    [-4, 0, 4.5],
+    [2, 0, 4.5],
+    [5, 0, 4.5],
+    [3.5, 0, -3],
+    [3.5, 0, 6],
+];
+const axisPoints = [
+    [0, 0.25, 0],
+    [0, 0.5, 0],
+    [0, 0.9, 0],
+];
+
+// Each projectile's target, the centre of its ring.
+const targets = [
+    [5, 0, 0], [5, -2, 0], [5, 2, 0], [-5, -2, 0], [-5, 2, 0], [-5, 0, 0], [5, 1, 2],
+    [5, 1, -4], [5, -1, -2], [5, -1, 4], [-5, -1, 2], [-5, -1, -4], [-5, 1, -2], [-5, 1, 4],
+];
+
+// ---- Pictures ----
+
+// Decodes an 8-bit RGB or RGBA PNG, as Chromium writes its screenshots.
+function decodePng(png) {
+    let offset = 8;
+    let width = 0;
+    let height = 0;
+    let channels = 0;
+    const data = [];
+    while (offset < png.length) {
+        const length = png.readUInt32BE(offset);
+        const type = png.toString("latin1", offset + 4, offset + 8);
+        const body = png.subarray(offset + 8, offset + 8 + length);
+        if (type === "IHDR") {
+            width = body.readUInt32BE(0);
+            height = body.readUInt32BE(4);
+            assert.equal(body[8], 8, "8-bit PNG");
+            channels = { 2: 3, 6: 4 }[body[9]];
+            assert.ok(channels, "RGB or RGBA PNG");
+        } else if (type === "IDAT") {
+            data.push(body);
+        }
+        offset += 12 + length;
+    }
+    const raw = zlib.inflateSync(Buffer.concat(data));
+    const stride = width * channels;
+    const pixels = Buffer.alloc(width * height * 3);
+    let previous = Buffer.alloc(stride);
+    for (let row = 0; row < height; row++) {
+        const filter = raw[row * (stride + 1)];
+        const line = Buffer.from(raw.subarray(row * (stride + 1) + 1, (row + 1) * (stride + 1)));
+        for (let i = 0; i < stride; i++) {
+            const left = i >= channels ? line[i - channels] : 0;
+            const up = previous[i];
+            const upLeft = i >= channels ? previous[i - channels] : 0;
+            let predictor = 0;
+            if (filter === 1) predictor = left;
+            else if (filter === 2) predictor = up;
+            else if (filter === 3) predictor = (left + up) >> 1;
+            else if (filter === 4) {
+                const p = left + up - upLeft;
+                const pa = Math.abs(p - left);
+                const pb = Math.abs(p - up);
+                const pc = Math.abs(p - upLeft);
+                predictor = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+            }
+            line[i] = (line[i] + predictor) & 0xff;
+        }
+        for (let x = 0; x < width; x++) {
+            line.copy(pixels, (row * width + x) * 3, x * channels, x * channels + 3);
+        }
+        previous = line;
+    }
+    return new Picture(width, height, pixels);
+}
+
+class Picture {
+    constructor(width, height, pixels) {
+        this.width = width;
+        this.height = height;
+        this.pixels = pixels;
+    }
+    at(x, y) {
+        if (x < 0 || y < 0 || x >= this.width || y >= this.height) return black;
+        const i = (y * this.width + x) * 3;
+        return [this.pixels[i], this.pixels[i + 1], this.pixels[i + 2]];
+    }
+    is(x, y, colour) {
+        const c = this.at(x, y);
+        return c[0] === colour[0] && c[1] === colour[1] && c[2] === colour[2];
+    }
+    // Pixels of the colour in the square of half-size radius around (x, y).
+    countNear(x, y, radius, colour) {
+        let n = 0;
+        for (let py = y - radius; py <= y + radius; py++) {
+            for (let px = x - radius; px <= x + radius; px++) {
+                if (this.is(px, py, colour)) n++;
+            }
+        }
+        return n;
+    }
+    count([r, g, b]) {
+        let n = 0;
+        for (let i = 0; i < this.pixels.length; i += 3) {
+            if (this.pixels[i] === r && this.pixels[i + 1] === g && this.pixels[i + 2] === b) n++;
+        }
+        return n;
+    }
+    // Pixels in the rectangle (the whole picture by default) that are neither background, grid,
+    // rope nor gizmo: rings, balls and trails.
+    countFleetPixels(left = 0, top = 0, right = this.width - 1, bottom = this.height - 1) {
+        const plain = (r, g, b) =>
+            (r === g && g === b && (r === 0 || r === 51 || r === 255)) ||
+            (r === 255 && g === 255 && b === 0);
+        let n = 0;
+        for (let y = Math.max(0, top); y <= Math.min(this.height - 1, bottom); y++) {
+            for (let x = Math.max(0, left); x <= Math.min(this.width - 1, right); x++) {
+                const i = (y * this.width + x) * 3;
+                if (!plain(this.pixels[i], this.pixels[i + 1], this.pixels[i + 2])) n++;
+            }
+        }
+        return n;
+    }
+    // Length of the unbroken run of lit pixels through (x, y) along the column.
+    columnRun(x, y) {
+        let top = y;
+        while (!this.is(x, top - 1, black)) top--;
+        let n = 0;
+        while (!this.is(x, top + n, black)) n++;
+        return n;
+    }
+}
+
+// ---- The browser, the server and the page ----
+
+let server;
+let chromium;
+
+before(async () => {
+    server = await servePage(pageFolder);
+    chromium = await launchChromium(runnerFolder);
+});
+
+after(async () => {
+    await chromium?.close();
+    await server?.close();
+});
+
+// Opens the page and waits until the program draws its first frames.
+async function openPage(view = fullView) {
+    const opened = await openPageIn(chromium.browser, server.url, view);
+    await frames(opened.page, 5);
+    return opened;
+}
+
+function frames(page, n) {
+    return page.evaluate(
+        (count) =>
+            new Promise((resolve) => {
+                const step = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => step(left - 1)));
+                step(count);
+            }),
+        n);
+}
+
+// The canvas's next frame, in its own pixels whatever its size on the page. It is copied from the
+// canvas itself, since a screenshot costs seconds with the software renderer. The browser clears
+// a WebGL canvas once it has shown it, so the copy is taken in the frame that draws it: the
+// program asks for its next frame while drawing the current one, so the second of two nested
+// requests runs in the same frame as the program's, after it.
+async function canvasPicture(page) {
+    const url = await page.evaluate(
+        () =>
+            new Promise((resolve) => {
+                requestAnimationFrame(() =>
+                    requestAnimationFrame(() => {
+                        const canvas = document.getElementById("canvas");
+                        const copy = document.createElement("canvas");
+                        copy.width = canvas.width;
+                        copy.height = canvas.height;
+                        copy.getContext("2d").drawImage(canvas, 0, 0);
+                        resolve(copy.toDataURL("image/png"));
+                    }));
+            }));
+    const picture = decodePng(Buffer.from(url.slice(url.indexOf(",") + 1), "base64"));
+    assert.equal(picture.width, canvasWidth);
+    assert.equal(picture.height, canvasHeight);
+    return picture;
+}
+
+// Where the canvas's pixel (x, y) is on the page.
+async function pagePoint(page, x, y) {
+    const box = await (await page.$("#canvas")).boundingBox();
+    return { x: box.x + (x * box.width) / canvasWidth, y: box.y + (y * box.height) / canvasHeight };
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// A frame's items: one "%f\t" per projectile in flight.
+const wholeFrame = /^(?:\d+\.\d{6}\t){14}$/;
+
+// ---- The checks ----
+
+test("the first picture shows the grid, the green axis, the 4-pixel rope and 14 rings", async () => {
+    const { page, printed, errors } = await openPage();
+    const picture = await canvasPicture(page);
+    for (const point of gridPoints) {
+        const p = project(point);
+        assert.ok(picture.countNear(p.x, p.y, 2, grey) > 0, `grid line at ${point}`);
+    }
+    for (const point of axisPoints) {
+        const p = project(point);
+        assert.ok(picture.countNear(p.x, p.y, 2, green) > 0, `y axis at ${point}`);
+    }
+    const between = project([2.5, 0, 4.5]);
+    assert.equal(picture.countNear(between.x, between.y, 2, black), 25, "background between lines");
+    assert.equal(picture.count(white), 0, "no gizmo before a key");
+
+    // The rope lies along the x axis from the origin, on the grid line, drawn 4 pixels wide;
+    // the grid lines beside it are 1 pixel wide.
+    for (const x of [1.37, 2.45, 3.3]) {
+        const p = project([x, 0, 0]);
+        assert.equal(picture.columnRun(p.x, p.y), 4, `across the rope at x = ${x}`);
+        assert.ok(picture.countNear(p.x, p.y, 2, yellow) >= 3 * 5, `rope is yellow at x = ${x}`);
+    }
+    const gridLine = project([3.5, 0, 6]);
+    assert.equal(picture.columnRun(gridLine.x, gridLine.y), 1, "grid lines are 1 pixel wide");
+
+    // Every target has its ring: pixels of a colour that nothing but the fleet draws.
+    for (const [i, target] of targets.entries()) {
+        const c = project(target);
+        const ring = picture.countFleetPixels(c.x - 40, c.y - 40, c.x + 40, c.y + 40);
+        assert.ok(ring > 30, `ring ${i} at ${target}: ${ring} pixels`);
+    }
+    assert.deepEqual(printed, [], "nothing printed before a launch");
+    assert.deepEqual(errors, []);
+    // The page keeps the canvas's own pixels however large the window is.
+    assert.deepEqual(
+        await page.$eval("#canvas", (c) => [c.width, c.height]),
+        [canvasWidth, canvasHeight]);
+    assert.equal(await page.title(), "Projectiles...");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "canvas");
+    await page.close();
+});
+
+test("a right drag on the half-size canvas zooms by its distance in canvas pixels", async () => {
+    const { page, errors } = await openPage(halfView);
+    const box = await (await page.$("#canvas")).boundingBox();
+    assert.equal(box.width, canvasWidth / 2);
+    await page.evaluate(() => {
+        window.menus = [];
+        document.addEventListener("contextmenu", (e) => window.menus.push(e.defaultPrevented));
+    });
+    // 50 page pixels to the right are 100 canvas pixels: the camera comes 100 x 0.05 closer.
+    const from = await pagePoint(page, 700, 500);
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down({ button: "right" });
+    for (let step = 1; step <= 10; step++) {
+        await page.mouse.move(from.x + 5 * step, from.y);
+    }
+    await page.mouse.up({ button: "right" });
+    assert.deepEqual(await page.evaluate(() => window.menus), [true], "no context menu");
+    await page.setViewport(fullView);
+    await frames(page, 3);
+    const picture = await canvasPicture(page);
+    const closer = { ...defaultCamera, distance: 10 };
+    for (const point of [[-3, 0, 3.5], [2, 0, 3.5], [-2.5, 0, 3], [1.5, 0, -4]]) {
+        const p = project(point, closer);
+        assert.ok(picture.countNear(p.x, p.y, 1, grey) > 0, `grid line at ${point}, zoomed`);
+        const before = project(point);
+        assert.ok(Math.abs(before.x - p.x) + Math.abs(before.y - p.y) > 8, "the grid moved");
+    }
+    // The page itself did not scroll.
+    assert.equal(await page.evaluate(() => window.scrollY), 0);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test("an arrow key draws the gizmo's white line 4 pixels wide and the page does not scroll", async () => {
+    const { page, errors } = await openPage(halfView);
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.press("PageDown");
+    await page.keyboard.press("Space");
+    await page.keyboard.press("Enter");
+    assert.equal(await page.evaluate(() => window.scrollY), 0, "keys scroll nothing");
+    await page.keyboard.press("PageUp");
+    await page.setViewport(fullView);
+    await frames(page, 3);
+    const picture = await canvasPicture(page);
+    // The tip went to (-0.5, 0, 0): a white line along the negative x axis.
+    const middle = project([-0.25, 0, 0]);
+    assert.ok(picture.countNear(middle.x, middle.y, 2, white) > 0, "white gizmo line");
+    // 4 pixels wide, as on the desktop, over the 1-pixel grid line beneath it.
+    assert.equal(picture.columnRun(middle.x, middle.y), 4, "across the gizmo's line");
+    assert.equal(picture.countNear(project([0.25, 0, 0.5]).x, project([0.25, 0, 0.5]).y, 3, white), 0);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test("Space launches arcs in whole frames of 14 items, Enter stops them, Space again starts new ones, Esc ends", async () => {
+    const { page, printed, errors } = await openPage();
+    const first = await canvasPicture(page);
+    const ringsOnly = first.countFleetPixels();
+
+    await page.keyboard.press("Space");
+    await page.waitForFunction(() => true);
+    await sleep(1200);
+    const flying = await canvasPicture(page);
+    assert.ok(printed.length >= 5, `frames printed: ${printed.length}`);
+    for (const text of printed) {
+        assert.match(text, wholeFrame);
+    }
+    const panel = await page.$eval("#console", (p) => p.textContent);
+    assert.ok(panel.length > 0 && panel.length <= 400, `panel keeps the latest items: ${panel.length}`);
+    assert.ok(printed.join("").endsWith(panel), "panel shows the latest items");
+    const trails = flying.countFleetPixels();
+    assert.ok(trails > ringsOnly + 500, `arcs appear: ${ringsOnly} -> ${trails} pixels`);
+    await page.screenshot({ path: path.join(runnerFolder, "page.png") });
+
+    await page.keyboard.press("Enter");
+    await frames(page, 2);
+    const stoppedAt = printed.length;
+    await sleep(500);
+    assert.equal(printed.length, stoppedAt, "nothing printed after Enter");
+    const stopped = await canvasPicture(page);
+    assert.ok(stopped.countFleetPixels() >= trails, "stopped trails stay on screen");
+
+    // Space again, and Enter as soon as two frames have gone by: the new arcs are still short.
+    await page.keyboard.press("Space");
+    while (printed.length < stoppedAt + 2) await sleep(5);
+    await page.keyboard.press("Enter");
+    await frames(page, 2);
+    const restarted = await canvasPicture(page);
+    const restartedAt = printed.length;
+    assert.ok(restartedAt > stoppedAt, "Space prints again");
+    assert.ok(
+        restarted.countFleetPixels() < stopped.countFleetPixels() - 500,
+        `new arcs start from the origin: ${stopped.countFleetPixels()} -> ${restarted.countFleetPixels()} pixels`);
+
+    // Esc in flight: the run loop ends, nothing more is printed, and the page says so.
+    await page.keyboard.press("Space");
+    while (printed.length < restartedAt + 2) await sleep(5);
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => document.body.dataset.exitStatus !== undefined, { timeout: 5000 });
+    assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), "0");
+    assert.match(await page.$eval("#status", (s) => s.textContent), /program has ended/);
+    const endedAt = printed.length;
+    await sleep(400);
+    assert.equal(printed.length, endedAt, "nothing printed after Esc");
+    assert.equal(await page.$eval("#canvas", (c) => getComputedStyle(c).display), "none");
+    for (const text of printed) {
+        assert.match(text, wholeFrame);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+});
