@@ -68,7 +68,7 @@ case "$mode" in
     exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web
     ;;
 --test)
-    node --test-reporter=spec tests/web/page-test.mjs build/web "$runner"
+    node tests/web/page-test.mjs build/web "$runner"
     if [[ -n "$readme" ]]; then
         mkdir -p docs
         cp "$runner/page.png" docs/web-page.png

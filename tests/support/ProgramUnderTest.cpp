@@ -37,11 +37,11 @@ std::vector<char*> toArgv(std::vector<std::string>& strings) {
 
 // The process of the X client that created window, or 0 when the server cannot tell.
 pid_t ownerOf(Display* display, Window window) {
-    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec query{window, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue* values = nullptr;
     pid_t owner = 0;
-    if (XResQueryClientIds(display, 1, &spec, &count, &values) == Success) {
+    if (XResQueryClientIds(display, 1, &query, &count, &values) == Success) {
         for (long i = 0; i < count; ++i) {
             const pid_t pid = XResGetClientPid(&values[i]);
             if (pid > 0) {
