@@ -36,7 +36,9 @@ TEST(WindowsCounter, ReadingsComeFromQueryPerformanceCounterAndRebase) {
     EXPECT_GE(timer.lastCount, beforeStart);
     EXPECT_LE(timer.lastCount, afterStart);
 
-    Sleep(20); // milliseconds: long enough for a reading that cannot be mistaken for zero
+    // Milliseconds: long enough for a reading that cannot be mistaken for zero, and far longer
+    // than the moment between the two readings below, even on a busy machine.
+    Sleep(200);
     const std::int64_t beforeReading = performanceCount();
     const float first = timer.elapsedSeconds();
     const std::int64_t afterReading = performanceCount();

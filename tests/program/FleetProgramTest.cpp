@@ -1,6 +1,7 @@
 #include "BuiltProgram.h"
 #include "support/ConsoleOutput.h"
 #include "support/ProgramUnderTest.h"
+#include "support/QuietOutput.h"
 #include "support/RingCentres.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +37,7 @@ TEST(ProgramFleet, PrintsWholeFramesOfIntervalsOnlyBetweenSpaceAndEnter) {
     EXPECT_TRUE(isIntervalItems(flight)) << head(flight);
 
     run.key("Return");
-    run.pause(Seconds(0.5));
-    run.takeOutput();
+    waitUntilQuiet(run, Seconds(0.5), Seconds(10));
     run.pause(Seconds(0.5));
     const std::string stopped = run.takeOutput();
     EXPECT_EQ(stopped, "") << "stopped projectiles printed: " << head(stopped);

@@ -10,11 +10,13 @@
 #include "support/GridProbes.h"
 #include "support/KeyCodes.h"
 #include "support/Palette.h"
+#include "support/QuietOutput.h"
 #include "support/ScreenProjection.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -83,8 +85,7 @@ TEST_F(WindowsProgramTest, PrintsWholeFramesOfIntervalsOnlyBetweenSpaceAndEnter)
     EXPECT_TRUE(isIntervalItems(flight)) << head(flight);
 
     run.type(keyEnter);
-    run.pause(settle);
-    run.takeOutput();
+    waitUntilQuiet(run, settle, Seconds(10));
     run.pause(settle);
     const std::string stopped = run.takeOutput();
     EXPECT_EQ(stopped, "") << "stopped projectiles printed: " << head(stopped);
@@ -96,6 +97,12 @@ TEST_F(WindowsProgramTest, RightDragZoomsThePicture) {
     run.pause(settle);
     const BackBuffer before = run.capture();
     run.drag(2, 800, 500, 900, 500);
+    // The drag's messages are posted: the picture changes once the program has handled them.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (before.differingPixels(run.capture()) <= 10000 &&
+           std::chrono::steady_clock::now() < deadline) {
+        run.pause(Seconds(0.1));
+    }
     run.pause(settle);
     const BackBuffer after = run.capture();
 

@@ -73,7 +73,7 @@ const targets = [
 
 // ---- Pictures ----
 
-// Decodes an 8-bit RGB or RGBA PNG, as Chromium writes its screenshots.
+// Decodes an 8-bit RGB or RGBA PNG, as the canvas hands its picture out (toDataURL).
 function decodePng(png) {
     let offset = 8;
     let width = 0;
@@ -248,6 +248,14 @@ async function pagePoint(page, x, y) {
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// Waits until condition holds, however slowly a busy machine draws the page, but not for ever.
+async function until(condition, what) {
+    const deadline = Date.now() + 60000;
+    while (!condition()) {
+        assert.ok(Date.now() < deadline, `still waiting for ${what}`);
+        await sleep(5);
+    }
+}
 
 // A frame's items: one "%f\t" per projectile in flight.
 const wholeFrame = /^(?:\d+\.\d{6}\t){14}$/;
@@ -345,7 +353,8 @@ test("an arrow key draws the gizmo's white line 4 pixels wide and the page does 
     assert.ok(picture.countNear(middle.x, middle.y, 2, white) > 0, "white gizmo line");
     // 4 pixels wide, as on the desktop, over the 1-pixel grid line beneath it.
     assert.equal(picture.columnRun(middle.x, middle.y), 4, "across the gizmo's line");
-    assert.equal(picture.countNear(project([0.25, 0, 0.5]).x, project([0.25, 0, 0.5]).y, 3, white), 0);
+    const away = project([0.25, 0, 0.5]);
+    assert.equal(picture.countNear(away.x, away.y, 3, white), 0);
     assert.deepEqual(errors, []);
     await page.close();
 });
@@ -356,8 +365,8 @@ test("Space launches arcs in whole frames of 14 items, Enter stops them, Space a
     const ringsOnly = first.countFleetPixels();
 
     await page.keyboard.press("Space");
-    await page.waitForFunction(() => true);
     await sleep(1200);
+    await until(() => printed.length >= 5, "five frames in flight");
     const flying = await canvasPicture(page);
     assert.ok(printed.length >= 5, `frames printed: ${printed.length}`);
     for (const text of printed) {
@@ -380,7 +389,7 @@ test("Space launches arcs in whole frames of 14 items, Enter stops them, Space a
 
     // Space again, and Enter as soon as two frames have gone by: the new arcs are still short.
     await page.keyboard.press("Space");
-    while (printed.length < stoppedAt + 2) await sleep(5);
+    await until(() => printed.length >= stoppedAt + 2, "two frames after Space again");
     await page.keyboard.press("Enter");
     await frames(page, 2);
     const restarted = await canvasPicture(page);
@@ -392,7 +401,7 @@ test("Space launches arcs in whole frames of 14 items, Enter stops them, Space a
 
     // Esc in flight: the run loop ends, nothing more is printed, and the page says so.
     await page.keyboard.press("Space");
-    while (printed.length < restartedAt + 2) await sleep(5);
+    await until(() => printed.length >= restartedAt + 2, "two frames before Esc");
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => document.body.dataset.exitStatus !== undefined, { timeout: 5000 });
     assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), "0");
