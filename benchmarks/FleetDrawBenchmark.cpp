@@ -23,7 +23,6 @@ namespace {
 
 constexpr int windowWidth = 1680;  // pixels, the program's window
 constexpr int windowHeight = 1050; // pixels
-constexpr double trailPointRadius = 0.05000000074505806; // scene units, the float 0.05 widened
 
 // The program's start-up view, and one zoomed out and tilted down over the launch so that the
 // arcs and the first seconds of every fall are in view.
@@ -60,7 +59,7 @@ long pointsInView() {
     long inView = 0;
     for (const Projectile& p : projectiles) {
         for (const TrailPoint& point : p.trail) {
-            inView += !view.excludesSphere(point.x, point.y, point.z, trailPointRadius);
+            inView += !view.excludesSphere(point.x, point.y, point.z, ballRadius);
         }
     }
     return inView;

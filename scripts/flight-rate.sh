@@ -20,7 +20,7 @@ if ! [[ "$late" =~ ^[0-9]+$ && "$late" -ge 10 ]]; then
 fi
 
 if [[ "${FLIGHT_RATE_ON_PRIVATE_DISPLAY:-}" != 1 ]]; then
-    scripts/install-deps.sh --test
+    scripts/install-deps.sh xvfb xdotool
     if [[ $# -lt 2 ]]; then
         cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_TESTS=OFF >/dev/null
         cmake --build build/release --parallel "$(nproc)" --target projectiles >/dev/null

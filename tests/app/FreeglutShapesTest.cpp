@@ -10,6 +10,7 @@
 #include "app/WireTorus.h"
 #include "ballistics/SolidSphere.h"
 #include "support/BackBuffer.h"
+#include "support/BallRadius.h"
 #include "support/CameraPose.h"
 #include "support/KeyCodes.h"
 #include "support/Palette.h"
@@ -116,7 +117,7 @@ class FreeglutShapes : public ::testing::Test {
 
 TEST_F(FreeglutShapes, SphereSendsFreeglutsVerticesInFreeglutsOrder) {
     const SphereCase cases[] = {
-        {0.05000000074505806, 10, 10}, // the program's ball
+        {ballRadius, 10, 10}, // the program's ball
         {1.0, 10, 10},
         {1.5, 3, 2}, // the fewest stacks: only the top and bottom strips
         {0.8, 16, 7},

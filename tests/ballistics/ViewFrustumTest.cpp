@@ -1,4 +1,5 @@
 #include "ballistics/ViewFrustum.h"
+#include "support/BallRadius.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ constexpr double fovY = 45.0;                  // degrees, the program's vertica
 constexpr double aspect = 1680.0 / 1050.0;     // the program's window
 constexpr double nearZ = 0.1;                  // scene units from the eye to the near plane
 constexpr double farZ = 100.0;                 // scene units from the eye to the far plane
-constexpr double radius = 0.05000000074505806; // scene units, the trail's spheres
+constexpr double radius = ballRadius;          // scene units, the trail's spheres
 constexpr double touching = 0.049;             // a centre this far out still reaches in
 constexpr double clear = 0.06;                 // a centre this far out lies wholly out
 const double tanY = std::tan(fovY / 2.0 * pi / 180.0);

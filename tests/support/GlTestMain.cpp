@@ -1,7 +1,6 @@
 // A GoogleTest main for tests that need the program's real window and GL context.
 
 #include "app/Callbacks.h"
-#include "app/Frame.h"
 #include "app/Window.h"
 #include "support/GlTestWindow.h"
 #include "support/WindowShown.h"

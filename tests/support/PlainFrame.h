@@ -6,6 +6,7 @@
 #include "app/VectorGizmo.h"
 #include "ballistics/Projectile.h"
 #include "math/Vector3.h"
+#include "support/BallRadius.h"
 
 #include <GL/glut.h>
 
@@ -13,11 +14,11 @@
 // pixel: every ball and trail point is sent to OpenGL, in view or not, as a whole sphere with
 // face culling off, and coloured as the projectile's own drawing colours it.
 
-// One ball or trail point: radius the float 0.05 widened, 10 slices and 10 stacks.
+// One ball or trail point: 10 slices and 10 stacks.
 inline void drawPlainSphere(float x, float y, float z) {
     glPushMatrix();
     glTranslatef(x, y, z);
-    glutSolidSphere(0.05000000074505806, 10, 10);
+    glutSolidSphere(ballRadius, 10, 10);
     glPopMatrix();
 }
 
