@@ -37,7 +37,10 @@ else
 fi
 
 # Emscripten's JavaScript optimiser loads the acorn parser, which Debian installs apart from it.
-acorn=$(dpkg -L node-acorn | grep -m 1 '/acorn/package.json$')
+# The list is taken whole first: grep stopping at its first match would end dpkg's output early,
+# and under pipefail dpkg's broken pipe would fail the script.
+files=$(dpkg -L node-acorn)
+acorn=$(grep -m 1 '/acorn/package.json$' <<<"$files")
 export NODE_PATH="$(dirname "$(dirname "$acorn")")${NODE_PATH:+:$NODE_PATH}"
 
 werror=OFF
