@@ -18,8 +18,10 @@
 #include "support/SteadyFleetClock.h"
 
 #include <GL/freeglut.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -60,7 +62,7 @@ namespace {
 // What GL's feedback mode reports for a drawing: every primitive with its window-space vertices,
 // in the order GL received them.
 template <typename Draw> std::vector<GLfloat> feedbackOf(Draw draw) {
-    std::vector<GLfloat> buffer(1 << 20);
+    std::vector<GLfloat> buffer(1 << 22);
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
     glRenderMode(GL_FEEDBACK);
     draw();
@@ -122,6 +124,7 @@ TEST_F(FreeglutShapes, SphereSendsFreeglutsVerticesInFreeglutsOrder) {
         {1.5, 3, 2}, // the fewest stacks: only the top and bottom strips
         {0.8, 16, 7},
         {0.3, 1, 3},
+        {1.0, 2, 32768}, // 65,536 vertices: the most that 16-bit indices reach
     };
     for (const SphereCase& c : cases) {
         lookAtOriginFrom(c.radius < 0.1 ? 0.3f : 5.0f);
@@ -131,6 +134,32 @@ TEST_F(FreeglutShapes, SphereSendsFreeglutsVerticesInFreeglutsOrder) {
         EXPECT_EQ(ours, theirs) << "radius " << c.radius << ", " << c.slices << " slices, "
                                 << c.stacks << " stacks";
     }
+}
+
+// Beyond 16-bit indices freeglut's own sphere wraps them round, so there the test knows the
+// sphere by its shape: 2 slices triangles per stack, the last of them with the bottom pole first.
+TEST_F(FreeglutShapes, SphereBeyondSixteenBitIndicesIsDrawnToItsBottomPole) {
+    const int slices = 3;
+    const int stacks = 21846; // 65,537 vertices
+    lookAtOriginFrom(5.0f);
+    const auto ours = feedbackOf([&] { drawSolidSphere(1.0, slices, stacks); });
+    constexpr std::size_t floatsPerTriangle = 2 + 3 * 3; // token, count, three x y z
+    ASSERT_EQ(ours.size(), static_cast<std::size_t>(stacks) * 2 * slices * floatsPerTriangle);
+
+    double model[16];
+    double projection[16];
+    int viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    gluProject(0.0, 0.0, -1.0, model, projection, viewport, &x, &y, &z);
+    const GLfloat* first = &ours[ours.size() - floatsPerTriangle + 2];
+    EXPECT_NEAR(first[0], x, 0.01);
+    EXPECT_NEAR(first[1], y, 0.01);
+    EXPECT_NEAR(first[2], z, 1e-5);
 }
 
 TEST_F(FreeglutShapes, TorusSendsFreeglutsVerticesInFreeglutsOrder) {
