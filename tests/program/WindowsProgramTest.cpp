@@ -11,6 +11,7 @@
 #include "support/KeyCodes.h"
 #include "support/Palette.h"
 #include "support/QuietOutput.h"
+#include "support/RingCentres.h"
 #include "support/ScreenProjection.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr long projectileCount = 14;
 using Seconds = WindowsProgram::Seconds;
 // Long enough for several frames to be drawn and shown.
 const Seconds settle(0.5);
@@ -76,11 +76,12 @@ TEST_F(WindowsProgramTest, PrintsWholeFramesOfIntervalsOnlyBetweenSpaceAndEnter)
     std::string flight = run.waitForOutput(1, Seconds(10));
     ASSERT_FALSE(flight.empty());
     // Each frame's items are flushed together, so every read ends on a whole frame.
-    EXPECT_EQ(intervalItemCount(flight) % projectileCount, 0) << head(flight);
+    EXPECT_EQ(intervalItemCount(flight) % ringCount, 0) << head(flight);
     run.pause(settle);
-    const std::string later = run.takeOutput();
+    // What came during the pause, or the next frame if a busy machine drew none in it.
+    const std::string later = run.waitForOutput(1, Seconds(10));
     EXPECT_GT(intervalItemCount(later), 0);
-    EXPECT_EQ(intervalItemCount(later) % projectileCount, 0) << head(later);
+    EXPECT_EQ(intervalItemCount(later) % ringCount, 0) << head(later);
     flight += later;
     EXPECT_TRUE(isIntervalItems(flight)) << head(flight);
 
@@ -94,8 +95,20 @@ TEST_F(WindowsProgramTest, PrintsWholeFramesOfIntervalsOnlyBetweenSpaceAndEnter)
 // A right drag of 100 pixels to the right brings the camera from 15 to 10 units away: the grid
 // seen on the screen moves to where that camera puts it.
 TEST_F(WindowsProgramTest, RightDragZoomsThePicture) {
+    // The first frame can come late on a busy machine: the picture before the drag is one that
+    // shows the grid where the start-up camera puts it.
+    applyPose(defaultPose);
+    const ScreenPoint first = projectToScreen(gridProbes[0][0], gridProbes[0][1], gridProbes[0][2]);
+    const int firstX = static_cast<int>(std::lround(first.x));
+    const int firstY = static_cast<int>(std::lround(first.y));
+    const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     run.pause(settle);
-    const BackBuffer before = run.capture();
+    BackBuffer before = run.capture();
+    while (before.countNear(firstX, firstY, 2, grey) == 0 &&
+           std::chrono::steady_clock::now() < shown) {
+        run.pause(Seconds(0.1));
+        before = run.capture();
+    }
     run.drag(2, 800, 500, 900, 500);
     // The drag's messages are posted: the picture changes once the program has handled them.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

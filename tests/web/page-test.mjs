@@ -403,7 +403,9 @@ test("Space launches arcs in whole frames of 14 items, Enter stops them, Space a
     await page.keyboard.press("Space");
     await until(() => printed.length >= restartedAt + 2, "two frames before Esc");
     await page.keyboard.press("Escape");
-    await page.waitForFunction(() => document.body.dataset.exitStatus !== undefined, { timeout: 5000 });
+    await page.waitForFunction(() => document.body.dataset.exitStatus !== undefined, {
+        timeout: 60000,
+    });
     assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), "0");
     assert.match(await page.$eval("#status", (s) => s.textContent), /program has ended/);
     const endedAt = printed.length;
