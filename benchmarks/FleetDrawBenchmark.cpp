@@ -4,7 +4,6 @@
 #include "app/Callbacks.h"
 #include "app/Camera.h"
 #include "app/Fleet.h"
-#include "app/Frame.h"
 #include "app/Window.h"
 #include "ballistics/ViewFrustum.h"
 #include "support/CameraPose.h"

@@ -59,6 +59,3 @@ endmacro()
 
 # The program lands at the top of the build folder, where scripts/windows.sh promises it.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
-
-# scripts/windows.sh names the zip after it.
-file(WRITE ${PROJECT_BINARY_DIR}/version.txt "${PROJECT_VERSION}\n")

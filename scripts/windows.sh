@@ -28,7 +28,7 @@ cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.
     -DPROJECTILES_FREEGLUT_PREFIX="$freeglut" "$@" >/dev/null
 cmake --build build/windows --parallel "$(nproc)"
 
-version=$(cat build/windows/version.txt)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
 package=projectiles-$version-windows-x86_64
 staging=build/windows/package/$package
 rm -rf build/windows/package

@@ -104,8 +104,8 @@ void drawSolidSphere(double radius, int slices, int stacks) {
     // Every ball and trail point is the same sphere, drawn thousands of times a frame, so its
     // vertices are worked out once rather than with every sphere.
     static SphereMesh mesh;
-    if (mesh.points.empty() || mesh.radius != radius || mesh.slices != slices ||
-        mesh.stacks != stacks) {
+    // A mesh not built yet has zero slices, which the guard above rules out: it is built here.
+    if (mesh.radius != radius || mesh.slices != slices || mesh.stacks != stacks) {
         build(mesh, radius, slices, stacks);
     }
     if (!mesh.triangles.empty()) {

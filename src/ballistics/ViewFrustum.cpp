@@ -15,7 +15,7 @@ constexpr double absoluteMargin = 1e-4;
 // can stray from its exact place by a few float roundings of those coordinates.
 constexpr double relativeMargin = 1e-5;
 
-constexpr int planeCount = 6; // left, right, bottom, top, near, far
+constexpr int planeCount = 6;     // left, right, bottom, top, near, far
 constexpr int nearPlaneIndex = 4; // its place in that order
 
 // Element (row, column) of a 4x4 matrix stored by columns.
@@ -27,6 +27,28 @@ double element(const double m[16], int row, int column) {
 // coordinates of the given size.
 double reach(double radius, double size) {
     return radius + absoluteMargin + relativeMargin * size;
+}
+
+// A sphere's centre widened to double, with its reach for coordinates of its own size.
+struct WidenedSphere {
+    double x;
+    double y;
+    double z;
+    double reach;
+};
+
+WidenedSphere widen(float x, float y, float z, double radius, double translationSize) {
+    const double px = static_cast<double>(x);
+    const double py = static_cast<double>(y);
+    const double pz = static_cast<double>(z);
+    return {px, py, pz,
+            reach(radius, std::fabs(px) + std::fabs(py) + std::fabs(pz) + translationSize)};
+}
+
+// The plane's value at the sphere's centre: its distance from the plane, scaled by the
+// plane's normal, positive on the inner side.
+double planeValue(const double* plane, const WidenedSphere& s) {
+    return plane[0] * s.x + plane[1] * s.y + plane[2] * s.z + plane[3];
 }
 
 } // namespace
@@ -82,15 +104,11 @@ ViewFrustum ViewFrustum::everywhere() {
 }
 
 bool ViewFrustum::excludesSphere(float x, float y, float z, double radius) const {
-    const double px = static_cast<double>(x);
-    const double py = static_cast<double>(y);
-    const double pz = static_cast<double>(z);
     // A NaN or infinite coordinate makes the reach NaN or infinite, so such a point is never
     // excluded: it is left to OpenGL, as if nothing were skipped.
-    const double limit =
-        -reach(radius, std::fabs(px) + std::fabs(py) + std::fabs(pz) + translationSize);
+    const WidenedSphere sphere = widen(x, y, z, radius, translationSize);
     for (const double* plane : planes) {
-        if (plane[0] * px + plane[1] * py + plane[2] * pz + plane[3] < limit) {
+        if (planeValue(plane, sphere) < -sphere.reach) {
             return true;
         }
     }
@@ -98,15 +116,11 @@ bool ViewFrustum::excludesSphere(float x, float y, float z, double radius) const
 }
 
 bool ViewFrustum::sphereBeyondNearPlane(float x, float y, float z, double radius) const {
-    const double px = static_cast<double>(x);
-    const double py = static_cast<double>(y);
-    const double pz = static_cast<double>(z);
-    const double* plane = planes[nearPlaneIndex];
     // The same margin as for leaving the view, on the inner side: OpenGL's float transform must
     // not move any vertex of the sphere onto the eye's side. A NaN or infinite coordinate, and
     // a frustum that excludes nothing (its planes all zero), never pass.
-    return plane[0] * px + plane[1] * py + plane[2] * pz + plane[3] >
-           reach(radius, std::fabs(px) + std::fabs(py) + std::fabs(pz) + translationSize);
+    const WidenedSphere sphere = widen(x, y, z, radius, translationSize);
+    return planeValue(planes[nearPlaneIndex], sphere) > sphere.reach;
 }
 
 bool ViewFrustum::excludesBox(const RunBounds& box, double radius) const {

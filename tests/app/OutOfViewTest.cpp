@@ -2,6 +2,7 @@
 #include "app/Fleet.h"
 #include "app/Frame.h"
 #include "support/BackBuffer.h"
+#include "support/BallRadius.h"
 #include "support/CameraPose.h"
 #include "support/FleetColours.h"
 #include "support/PlainFrame.h"
@@ -146,7 +147,6 @@ CameraPose lookingAlong(const TrailPoint& from, const TrailPoint& to, double dis
 // points.
 TEST_F(OutOfView, FramesAreIdenticalToThePlainDrawingWithTheEyeAmongTrailPoints) {
     constexpr double nearPlane = 0.1; // scene units from the eye
-    constexpr double radius = 0.05;   // scene units, of every trail point
     flyFleet(flightUpdates);
     const Trail& arc = projectiles[7].trail; // aimed at (5, 1, -4)
     applyPose(lookingAlong(arc[20], arc[21], nearPlane));
@@ -158,8 +158,8 @@ TEST_F(OutOfView, FramesAreIdenticalToThePlainDrawingWithTheEyeAmongTrailPoints)
         for (const TrailPoint& point : p.trail) {
             const ScreenPoint s = projectToScreen(point.x, point.y, point.z);
             const bool inWindow = s.depth > 0.0 && s.x >= 0 && s.x < 1680 && s.y >= 0 && s.y < 1050;
-            cut += inWindow && std::fabs(s.depth - nearPlane) < 0.5 * radius;
-            beyond += inWindow && s.depth > nearPlane + 2.0 * radius;
+            cut += inWindow && std::fabs(s.depth - nearPlane) < 0.5 * ballRadius;
+            beyond += inWindow && s.depth > nearPlane + 2.0 * ballRadius;
         }
     }
     ASSERT_GT(cut, 0);
