@@ -25,11 +25,14 @@ set_target_properties(GLUT::GLUT PROPERTIES
     INTERFACE_LINK_LIBRARIES "OpenGL::GLU;OpenGL::GL;gdi32;winmm")
 
 # On Linux, CTest runs the test executables, and lists their tests, under Wine, in a prefix of
-# this build's own (made at its first use, in a few seconds) and without Wine's debug chatter.
+# this build's own (made at its first use, in a few seconds) and without Wine's debug chatter,
+# through a runner that starts again what Wine failed to start.
 find_program(PROJECTILES_WINE NAMES wine wine64)
+set(PROJECTILES_WINE_RUNNER ${PROJECT_SOURCE_DIR}/tests/run-under-wine.sh)
 if(PROJECTILES_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env
-        WINEPREFIX=${PROJECT_BINARY_DIR}/wine-prefix WINEDEBUG=-all ${PROJECTILES_WINE})
+        WINEPREFIX=${PROJECT_BINARY_DIR}/wine-prefix WINEDEBUG=-all
+        ${PROJECTILES_WINE_RUNNER} ${PROJECTILES_WINE})
 endif()
 # The tests are listed when CTest runs them, under scripts/with-wine.sh, never by the build: a
 # build then needs no Wine, and no first start of a prefix runs into the listing's time limit.
