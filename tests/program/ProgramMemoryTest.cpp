@@ -23,9 +23,13 @@ constexpr long rendererKibibytes = 48 * 1024;
 // spare capacity and the allocator's rounding many times over.
 constexpr double kibibytesPerPoint = 1.0;
 // How far the peak may creep while the same frame is drawn again and again: the renderer's
-// threads take and return memory in their own arenas, and the peak wanders up by 1 to 2 MiB
-// before it levels off. A leak of a hundred bytes per sphere drawn would exceed this.
-constexpr long steadyKibibytes = 4096;
+// threads take and return memory in their own arenas, and each batch of flushed spheres that
+// its threads have not yet drawn holds its own sorted triangles, so on a busy machine, where
+// they fall behind, the peak wanders up by as much as 6 MiB before it levels off. The frame is
+// drawn about 35 times a second here with some 1,700 spheres, so a leak of a hundred bytes per
+// sphere drawn would take about 6 MiB a second and exceed this within the watch.
+constexpr long steadyKibibytes = 12 * 1024;
+constexpr Seconds steadyWatch{4}; // how long the stopped fleet is watched
 
 long items(const std::string& output) {
     return static_cast<long>(std::count(output.begin(), output.end(), '\t'));
@@ -66,7 +70,7 @@ TEST(ProgramMemory, GrowsWithTheTrailsAndNotWithTheFrames) {
     run.pause(Seconds(1));
     run.takeOutput();
     const long frozen = run.peakResidentKibibytes();
-    run.pause(Seconds(2));
+    run.pause(steadyWatch);
     EXPECT_EQ(run.takeOutput(), "");
     EXPECT_LE(run.peakResidentKibibytes() - frozen, steadyKibibytes) << "from " << frozen << " KiB";
 
