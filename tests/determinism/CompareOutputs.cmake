@@ -5,8 +5,8 @@ set(ENV{WINEPREFIX} ${WINEPREFIX})
 set(ENV{WINEDEBUG} -all)
 execute_process(COMMAND ${LINUX_PROGRAM} OUTPUT_FILE ${OUTPUT_DIR}/linux.txt
     RESULT_VARIABLE linuxStatus)
-execute_process(COMMAND ${WINE_RUNNER} ${WINE} ${WINDOWS_PROGRAM} OUTPUT_FILE ${OUTPUT_DIR}/windows.txt
-    RESULT_VARIABLE windowsStatus)
+execute_process(COMMAND ${WINE_RUNNER} ${WINE} ${WINDOWS_PROGRAM}
+    OUTPUT_FILE ${OUTPUT_DIR}/windows.txt RESULT_VARIABLE windowsStatus)
 if(NOT linuxStatus EQUAL 0 OR NOT windowsStatus EQUAL 0)
     message(FATAL_ERROR "exit status: Linux ${linuxStatus}, Windows ${windowsStatus}")
 endif()

@@ -46,6 +46,18 @@ class WindowsProgramTest : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(run.waitForWindow(programTitle)) << run.takeErrors(); }
     void TearDown() override { applyPose(defaultPose); }
 
+    // Captures the picture until shows accepts it, or for at most 10 s; returns the last one.
+    // The program's frames can come late on a busy machine.
+    template <typename Shows> BackBuffer captureUntil(Shows shows) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        BackBuffer picture = run.capture();
+        while (!shows(picture) && std::chrono::steady_clock::now() < deadline) {
+            run.pause(Seconds(0.1));
+            picture = run.capture();
+        }
+        return picture;
+    }
+
     void expectExitStatusZero() {
         const std::optional<unsigned long> status = run.waitForExit();
         ASSERT_TRUE(status.has_value()) << "still running";
@@ -95,27 +107,18 @@ TEST_F(WindowsProgramTest, PrintsWholeFramesOfIntervalsOnlyBetweenSpaceAndEnter)
 // A right drag of 100 pixels to the right brings the camera from 15 to 10 units away: the grid
 // seen on the screen moves to where that camera puts it.
 TEST_F(WindowsProgramTest, RightDragZoomsThePicture) {
-    // The first frame can come late on a busy machine: the picture before the drag is one that
-    // shows the grid where the start-up camera puts it.
+    // The picture before the drag is one that shows the grid where the start-up camera puts it.
     applyPose(defaultPose);
     const ScreenPoint first = projectToScreen(gridProbes[0][0], gridProbes[0][1], gridProbes[0][2]);
     const int firstX = static_cast<int>(std::lround(first.x));
     const int firstY = static_cast<int>(std::lround(first.y));
-    const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     run.pause(settle);
-    BackBuffer before = run.capture();
-    while (before.countNear(firstX, firstY, 2, grey) == 0 &&
-           std::chrono::steady_clock::now() < shown) {
-        run.pause(Seconds(0.1));
-        before = run.capture();
-    }
+    const BackBuffer before = captureUntil(
+        [&](const BackBuffer& picture) { return picture.countNear(firstX, firstY, 2, grey) > 0; });
     run.drag(2, 800, 500, 900, 500);
     // The drag's messages are posted: the picture changes once the program has handled them.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (before.differingPixels(run.capture()) <= 10000 &&
-           std::chrono::steady_clock::now() < deadline) {
-        run.pause(Seconds(0.1));
-    }
+    captureUntil(
+        [&](const BackBuffer& picture) { return before.differingPixels(picture) > 10000; });
     run.pause(settle);
     const BackBuffer after = run.capture();
 
