@@ -5,7 +5,7 @@
 #include "app/Camera.h"
 #include "app/Fleet.h"
 #include "app/Window.h"
-#include "ballistics/ViewFrustum.h"
+#include "render/FixedFunctionRenderer.h"
 #include "support/CameraPose.h"
 #include "support/PlainFrame.h"
 #include "support/StdoutCapture.h"
@@ -54,7 +54,7 @@ long growTrails(SteadyFleetClock& clock, long points) {
 
 // How many trail points lie at least partly in the view that the last frame left current.
 long pointsInView() {
-    const ViewFrustum view = ViewFrustum::current();
+    const ViewFrustum view = FixedFunctionRenderer::currentView();
     long inView = 0;
     for (const Projectile& p : projectiles) {
         for (const TrailPoint& point : p.trail) {

@@ -1,6 +1,7 @@
 #include "app/Camera.h"
 
 #include "app/Callbacks.h"
+#include "render/Renderer.h"
 
 #include <GL/glut.h>
 
@@ -20,10 +21,11 @@ bool panDrag = false;
 bool zoomDrag = false;
 
 void applyCamera() {
-    glTranslatef(0.0f, 0.0f, -cameraDistance);
-    glTranslatef(cameraPanX, cameraPanY, 0.0f);
-    glRotatef(cameraPitch, 1.0f, 0.0f, 0.0f);
-    glRotatef(cameraYaw, 0.0f, 1.0f, 0.0f);
+    Renderer& renderer = platformRenderer();
+    renderer.translate(0.0f, 0.0f, -cameraDistance);
+    renderer.translate(cameraPanX, cameraPanY, 0.0f);
+    renderer.rotate(cameraPitch, 1.0f, 0.0f, 0.0f);
+    renderer.rotate(cameraYaw, 0.0f, 1.0f, 0.0f);
 }
 
 // The stored float moved by pixels times rate, formed in double and rounded once when stored.

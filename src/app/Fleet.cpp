@@ -1,9 +1,7 @@
 #include "app/Fleet.h"
 
 #include "app/ConsoleFlush.h"
-#include "app/WireTorus.h"
-
-#include <GL/glut.h>
+#include "render/Renderer.h"
 
 namespace {
 
@@ -25,12 +23,13 @@ constexpr float ringTiltDegrees = 90.0f; // about x, so the ring lies flat with 
 
 void drawRing(const Projectile& projectile) {
     const Vector3 centre = projectile.getTarget();
-    glPushMatrix();
-    glTranslatef(centre.x, centre.y, centre.z);
-    glRotatef(ringTiltDegrees, 1.0f, 0.0f, 0.0f);
-    glColor3f(projectile.color[0], projectile.color[1], projectile.color[2]);
-    drawWireTorus(ringTubeRadius, ringRadius, ringSides, ringSegments);
-    glPopMatrix();
+    Renderer& renderer = platformRenderer();
+    renderer.pushMatrix();
+    renderer.translate(centre.x, centre.y, centre.z);
+    renderer.rotate(ringTiltDegrees, 1.0f, 0.0f, 0.0f);
+    renderer.colour(projectile.color[0], projectile.color[1], projectile.color[2]);
+    renderer.wireTorus(ringTubeRadius, ringRadius, ringSides, ringSegments);
+    renderer.popMatrix();
 }
 
 void assignTargets() {

@@ -3,19 +3,18 @@
 #include "app/Callbacks.h"
 #include "app/Camera.h"
 #include "app/Fleet.h"
-#include "app/LineBatch.h"
 #include "app/RopeScene.h"
 #include "app/VectorGizmo.h"
-
-#include <GL/glut.h>
+#include "render/Renderer.h"
 
 constexpr int gridHalfExtent = 10; // the grid spans -10 to 10 on x and z
 constexpr float gridGrey = 0.2f;   // red, green and blue of the grid lines
 
 void drawGrid() {
     const float extent = static_cast<float>(gridHalfExtent);
-    glColor3f(gridGrey, gridGrey, gridGrey);
-    LineBatch lines(GL_LINES);
+    Renderer& lines = platformRenderer();
+    lines.colour(gridGrey, gridGrey, gridGrey);
+    lines.beginLines(Renderer::Lines::segments);
     for (int i = -gridHalfExtent; i <= gridHalfExtent; ++i) {
         const float line = static_cast<float>(i);
         lines.vertex(line, 0.0f, -extent);
@@ -23,11 +22,12 @@ void drawGrid() {
         lines.vertex(extent, 0.0f, line);
         lines.vertex(-extent, 0.0f, line);
     }
-    lines.end();
+    lines.endLines();
 }
 
 void drawAxes() {
-    LineBatch lines(GL_LINES);
+    Renderer& lines = platformRenderer();
+    lines.beginLines(Renderer::Lines::segments);
     lines.colour(1.0f, 0.0f, 0.0f);
     lines.vertex(0.0f, 0.0f, 0.0f);
     lines.vertex(1.0f, 0.0f, 0.0f);
@@ -37,16 +37,17 @@ void drawAxes() {
     lines.colour(0.0f, 0.0f, 1.0f);
     lines.vertex(0.0f, 0.0f, 0.0f);
     lines.vertex(0.0f, 0.0f, 1.0f);
-    lines.end();
+    lines.endLines();
 }
 
 void beginFrame() {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
+    Renderer& renderer = platformRenderer();
+    renderer.clear();
+    renderer.loadIdentity();
     applyCamera();
     drawGrid();
     drawAxes();
-    glColor3f(1.0f, 1.0f, 1.0f);
+    renderer.colour(1.0f, 1.0f, 1.0f);
 }
 
 void drawFrame() {
@@ -54,9 +55,10 @@ void drawFrame() {
     drawFleet();
     drawRope();
     aimGizmo.draw();
+    platformRenderer().finishFrame();
 }
 
 void onDisplay() {
     drawFrame();
-    glutSwapBuffers();
+    platformRenderer().present();
 }

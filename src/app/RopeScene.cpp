@@ -1,10 +1,7 @@
 #include "app/RopeScene.h"
 
 #include "app/Callbacks.h"
-#include "app/LineWidth.h"
-#include "app/LineBatch.h"
-
-#include <GL/gl.h>
+#include "render/Renderer.h"
 
 constexpr float kickSpeed = 10.0f;   // z velocity given once to the rope's free end
 constexpr float anchorSpeedX = 2.0f; // the anchor's velocity along +x, units per simulated second
@@ -18,16 +15,17 @@ void kickRope() {
 }
 
 void drawRope() {
-    glColor3ub(255, 255, 0);
+    Renderer& renderer = platformRenderer();
+    renderer.colourBytes(255, 255, 0);
     for (int k = 0; k < rope->massCount - 1; ++k) {
         const SimVector p = rope->massAt(k)->position;
         const SimVector q = rope->massAt(k + 1)->position;
-        glLineWidth(ropeLineWidth);
-        LineBatch segment(GL_LINES);
-        segment.vertex(p.x, p.y, p.z);
-        segment.vertex(q.x, q.y, q.z);
-        segment.end();
-        glLineWidth(defaultLineWidth);
+        renderer.lineWidth(ropeLineWidth);
+        renderer.beginLines(Renderer::Lines::segments);
+        renderer.vertex(p.x, p.y, p.z);
+        renderer.vertex(q.x, q.y, q.z);
+        renderer.endLines();
+        renderer.lineWidth(defaultLineWidth);
     }
 }
 

@@ -1,8 +1,7 @@
 #include "app/VectorGizmo.h"
 
 #include "app/Callbacks.h"
-#include "app/LineBatch.h"
-#include "app/LineWidth.h"
+#include "render/Renderer.h"
 
 #include <GL/glut.h>
 
@@ -28,8 +27,9 @@ VectorGizmo::Chord VectorGizmo::chordEnds() const {
 
 void VectorGizmo::draw() const {
     const Chord chord = chordEnds();
-    glLineWidth(gizmoLineWidth);
-    LineBatch lines(GL_LINES);
+    Renderer& lines = platformRenderer();
+    lines.lineWidth(gizmoLineWidth);
+    lines.beginLines(Renderer::Lines::segments);
     lines.colour(1.0f, 1.0f, 1.0f);
     lines.vertex(0.0f, 0.0f, 0.0f);
     lines.vertex(tip->x, tip->y, tip->z);
@@ -39,8 +39,8 @@ void VectorGizmo::draw() const {
     lines.colour(1.0f, 1.0f, 0.0f);
     lines.vertex(chord.a.x, chord.a.y, chord.a.z);
     lines.vertex(chord.b.x, chord.b.y, chord.b.z);
-    lines.end();
-    glLineWidth(defaultLineWidth);
+    lines.endLines();
+    lines.lineWidth(defaultLineWidth);
 }
 
 void onSpecialKey(int key, int, int) {

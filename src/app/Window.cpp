@@ -4,8 +4,8 @@
 #include "app/Fleet.h"
 #include "app/ProgramExit.h"
 #include "app/RopeScene.h"
+#include "render/Renderer.h"
 
-#include <GL/glu.h>
 #include <GL/glut.h>
 
 constexpr unsigned int displayMode = GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH;
@@ -40,14 +40,15 @@ void registerCallbacks() {
 }
 
 void initScene() {
-    glEnable(GL_DEPTH_TEST);
+    Renderer& renderer = platformRenderer();
+    renderer.enableDepthTest();
     assignTargets();
     launchOrigin = Vector3(0.0f, 0.0f, 0.0f);
     kickRope();
-    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
-    glClearDepth(1.0);
-    glShadeModel(GL_FLAT);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    renderer.setClearColour(0.0f, 0.0f, 0.0f, 0.5f);
+    renderer.setClearDepth(1.0);
+    renderer.useFlatShading();
+    renderer.preferNicestPerspective();
     // Last, so the rope's first step is measured from the end of the set-up.
     ropeTimer.start();
 }
@@ -56,13 +57,12 @@ void onReshape(int width, int height) {
     if (height == 0) {
         height = 1;
     }
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(fieldOfViewDegrees, static_cast<double>(width) / static_cast<double>(height),
-                   nearPlane, farPlane);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    Renderer& renderer = platformRenderer();
+    renderer.setViewport(width, height);
+    renderer.setPerspective(fieldOfViewDegrees,
+                            static_cast<double>(width) / static_cast<double>(height), nearPlane,
+                            farPlane);
+    renderer.loadIdentity();
 }
 
 void onKeyboard(unsigned char key, int, int) {

@@ -2,11 +2,8 @@
 
 #include "ballistics/Gravity.h"
 #include "ballistics/LaunchSolver.h"
-#include "ballistics/SolidSphere.h"
+#include "ballistics/NearTarget.h"
 
-#include <GL/glut.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -15,9 +12,6 @@ namespace {
 
 constexpr float elevationDegrees = 45.0f; // launch elevation above the horizontal plane
 constexpr double hitDistance = 0.1;       // scene units; nearer than this to the target is a hit
-constexpr float ballRadius = 0.05f;       // scene units, for the ball and every trail point
-constexpr int sphereSlices = 10;          // around the sphere's axis
-constexpr int sphereStacks = 10;          // along the sphere's axis
 constexpr int randomSpan = 32768;         // values 0 to 32767 are taken from the generator
 constexpr double randomDivisor = 32767.0; // the largest of them maps to hi
 
@@ -26,77 +20,11 @@ constexpr double randomDivisor = 32767.0; // the largest of them maps to hi
 static_assert((static_cast<long long>(RAND_MAX) + 1) % randomSpan == 0,
               "rand() % 32768 would not be uniform with this RAND_MAX");
 
-// The strict test against the double 0.1; a NaN distance never passes.
+} // namespace
+
 bool nearTarget(const Vector3& point, const Vector3& target) {
     return static_cast<double>(distance(point, target)) < hitDistance;
 }
-
-// The colour of a trail point: red near the target, the projectile's own elsewhere.
-void setPointColour(const TrailPoint& point, const Vector3& target, const float color[3]) {
-    if (nearTarget(Vector3(point.x, point.y, point.z), target)) {
-        glColor3f(1.0f, 0.0f, 0.0f);
-    } else {
-        glColor3f(color[0], color[1], color[2]);
-    }
-}
-
-// Spheres sent between two flushes of GL's commands. A software renderer such as Mesa's
-// llvmpipe sorts a frame's triangles into screen tiles and rasterises them only once they are
-// flushed: flushing every few hundred spheres lets its threads rasterise while the rest of the
-// frame is sent, and reuses the memory that holds the sorted triangles instead of taking a whole
-// frame's worth from the system each frame. Each flush has a cost of its own: measured in the
-// running program, every 400 spheres did best, and every 200 no better than no flush at all.
-constexpr unsigned spheresPerFlush = 400;
-
-void drawBallAt(float x, float y, float z) {
-    glPushMatrix();
-    glTranslatef(x, y, z);
-    drawSolidSphere(static_cast<double>(ballRadius), sphereSlices, sphereStacks);
-    glPopMatrix();
-    // Counted across projectiles and frames: a flush changes no pixel, only when work starts.
-    static unsigned spheresSinceFlush = 0;
-    if (++spheresSinceFlush == spheresPerFlush) {
-        spheresSinceFlush = 0;
-        glFlush();
-    }
-}
-
-// Back-face culling for one projectile's spheres. A sphere is one colour, closed and convex, so
-// seen from outside its back faces lie behind its front faces and never win a pixel: culling
-// them only spares the renderer their triangles. Through a cut of the near plane its inner
-// faces would show, so a sphere that the near plane may cut is drawn whole. The capability is
-// switched only where this changes from one sphere to the next, and is off again once the
-// projectile is drawn, so the rest of the frame finds it as before.
-class BackFaceCulling {
-  public:
-    explicit BackFaceCulling(const ViewFrustum& view) : view(view) {}
-    ~BackFaceCulling() {
-        if (enabled) {
-            glDisable(GL_CULL_FACE);
-        }
-    }
-    BackFaceCulling(const BackFaceCulling&) = delete;
-    BackFaceCulling& operator=(const BackFaceCulling&) = delete;
-
-    // Sets culling for the sphere about to be drawn around (x, y, z).
-    void before(float x, float y, float z) {
-        const bool wanted = view.sphereBeyondNearPlane(x, y, z, static_cast<double>(ballRadius));
-        if (wanted != enabled) {
-            if (wanted) {
-                glEnable(GL_CULL_FACE);
-            } else {
-                glDisable(GL_CULL_FACE);
-            }
-            enabled = wanted;
-        }
-    }
-
-  private:
-    const ViewFrustum& view;
-    bool enabled = false;
-};
-
-} // namespace
 
 Projectile::Projectile() {
     startPoint = Vector3(0.0f, 0.0f, 0.0f);
@@ -155,47 +83,6 @@ void Projectile::update() {
     if (!bounced && nearTarget(position, target)) {
         bounce();
     }
-}
-
-void Projectile::draw() {
-    draw(ViewFrustum::current());
-}
-
-void Projectile::draw(const ViewFrustum& view) {
-    // A trail grows without end while most of it falls out of view, so everything that lies
-    // wholly outside the view is passed over: first whole runs by their boxes, then single
-    // points. The test is in world space, where points behind the eye need no special case.
-    const double radius = static_cast<double>(ballRadius);
-    BackFaceCulling culling(view);
-    // The ball takes the current colour, which the fleet has set to this projectile's.
-    if (!view.excludesSphere(position.x, position.y, position.z, radius)) {
-        culling.before(position.x, position.y, position.z);
-        drawBallAt(position.x, position.y, position.z);
-    }
-    const std::size_t count = trail.size();
-    bool lastDrawn = true;
-    for (std::size_t run = 0; run < trail.runCount(); ++run) {
-        if (view.excludesBox(trail.runBounds(run), radius)) {
-            lastDrawn = false;
-            continue;
-        }
-        const std::size_t end = std::min(count, (run + 1) * Trail::runLength);
-        for (std::size_t i = run * Trail::runLength; i < end; ++i) {
-            const TrailPoint& point = trail[i];
-            lastDrawn = !view.excludesSphere(point.x, point.y, point.z, radius);
-            if (lastDrawn) {
-                setPointColour(point, target, color);
-                culling.before(point.x, point.y, point.z);
-                drawBallAt(point.x, point.y, point.z);
-            }
-        }
-    }
-    // Whatever is drawn next without a colour of its own takes the last point's, as it would
-    // had every point been drawn.
-    if (!lastDrawn) {
-        setPointColour(trail.back(), target, color);
-    }
-    glutPostRedisplay();
 }
 
 void Projectile::bounce() {

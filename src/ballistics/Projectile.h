@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ballistics/Trail.h"
-#include "ballistics/ViewFrustum.h"
 #include "math/IntervalTimer.h"
 #include "math/Vector3.h"
 
@@ -42,12 +41,10 @@ class Projectile {
     // While active: advances the flight by the interval since the previous update, prints it,
     // extends the trail and bounces on the first approach within 0.1 of the target.
     void update();
-    // Draws the ball and the trail (red near the target) where they can be seen in the current
-    // view, leaves the colour of the last trail point current, then requests a redisplay.
+    // Draws the ball in the current colour and the trail (red near the target) where they can be
+    // seen, leaves the colour of the last trail point current, then requests a redisplay. The
+    // drawing belongs to the render library, which defines this.
     void draw();
-    // The same against view: passes over what lies wholly outside it, culls the back faces of
-    // spheres wholly beyond its near plane, and leaves face culling off.
-    void draw(const ViewFrustum& view);
     // Reverses the vertical velocity and marks the flight as bounced.
     void bounce();
     // The velocity that carries a shot from startPoint through target at launchAngle.

@@ -1,4 +1,4 @@
-#include "ballistics/GlMatrix.h"
+#include "render/GlMatrix.h"
 
 void readGlMatrix(GLenum which, double values[16]) {
 #ifdef __EMSCRIPTEN__

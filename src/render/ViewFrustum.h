@@ -15,8 +15,6 @@ class ViewFrustum {
 
     // The frustum of projection x modelView, both stored by columns as OpenGL stores them.
     static ViewFrustum fromMatrices(const double modelView[16], const double projection[16]);
-    // The frustum of OpenGL's current model-view and projection matrices.
-    static ViewFrustum current();
     // A frustum that excludes nothing.
     static ViewFrustum everywhere();
 

@@ -1,4 +1,4 @@
-#include "app/LineBatch.h"
+#include "render/LineBatch.h"
 
 #ifdef __EMSCRIPTEN__
 #include <cmath>
@@ -22,27 +22,26 @@ ClipPoint between(const ClipPoint& a, const ClipPoint& b, float t) {
             a.w + (b.w - a.w) * t};
 }
 
-// What the segments need of GL's state: where a world point lands, and the line width.
+// The viewport, the projection and the line width, as the renderer last set them: they change
+// only at a reshape or a width call, so no batch asks GL for them.
+struct HeldState {
+    GLfloat projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float halfWidth = 0.5f;  // half the viewport's width, in pixels
+    float halfHeight = 0.5f; // half the viewport's height, in pixels
+    float lineWidth = 1.0f;  // pixels
+};
+HeldState held;
+
+// What the segments need: where a world point lands, and the line width. Only the model-view
+// changes from batch to batch (the rings have their own), so only it is read from GL.
 struct View {
     GLfloat modelView[16];
-    GLfloat projection[16];
-    float halfWidth;  // half the viewport's width, in pixels
-    float halfHeight; // half the viewport's height, in pixels
-    float lineWidth;  // pixels
+    const HeldState& state = held;
 
-    View() {
-        glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-        glGetFloatv(GL_PROJECTION_MATRIX, projection);
-        GLint viewport[4];
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        halfWidth = static_cast<float>(viewport[2]) * 0.5f;
-        halfHeight = static_cast<float>(viewport[3]) * 0.5f;
-        lineWidth = 1.0f;
-        glGetFloatv(GL_LINE_WIDTH, &lineWidth);
-    }
+    View() { glGetFloatv(GL_MODELVIEW_MATRIX, modelView); }
 
     ClipPoint clip(float x, float y, float z) const {
-        return transform(projection, transform(modelView, {x, y, z, 1.0f}));
+        return transform(state.projection, transform(modelView, {x, y, z, 1.0f}));
     }
 };
 
@@ -68,16 +67,16 @@ void sendClipVertex(const ClipPoint& p, float dx, float dy) {
 // A line wider than a pixel as a quad that faces the screen, in clip coordinates so that its
 // depth and perspective are the line's own.
 void sendQuad(const View& view, const ClipPoint& a, const ClipPoint& b) {
-    const float dx = (b.x / b.w - a.x / a.w) * view.halfWidth;
-    const float dy = (b.y / b.w - a.y / a.w) * view.halfHeight;
+    const float dx = (b.x / b.w - a.x / a.w) * view.state.halfWidth;
+    const float dy = (b.y / b.w - a.y / a.w) * view.state.halfHeight;
     const float pixels = std::sqrt(dx * dx + dy * dy);
     // A line of no length on screen covers no pixel.
     if (!(pixels > 0.0f)) {
         return;
     }
     // Half the width across the line, in normalised device units per axis.
-    const float acrossX = -dy / pixels * view.lineWidth * 0.5f / view.halfWidth;
-    const float acrossY = dx / pixels * view.lineWidth * 0.5f / view.halfHeight;
+    const float acrossX = -dy / pixels * view.state.lineWidth * 0.5f / view.state.halfWidth;
+    const float acrossY = dx / pixels * view.state.lineWidth * 0.5f / view.state.halfHeight;
     glBegin(GL_TRIANGLE_STRIP);
     sendClipVertex(a, acrossX, acrossY);
     sendClipVertex(a, -acrossX, -acrossY);
@@ -88,7 +87,23 @@ void sendQuad(const View& view, const ClipPoint& a, const ClipPoint& b) {
 
 } // namespace
 
-LineBatch::LineBatch(GLenum batchMode) : mode(batchMode) {}
+void LineBatch::viewportChanged(int width, int height) {
+    held.halfWidth = static_cast<float>(width) * 0.5f;
+    held.halfHeight = static_cast<float>(height) * 0.5f;
+}
+
+void LineBatch::projectionChanged() {
+    glGetFloatv(GL_PROJECTION_MATRIX, held.projection);
+}
+
+void LineBatch::widthChanged(float pixels) {
+    held.lineWidth = pixels;
+}
+
+void LineBatch::begin(GLenum batchMode) {
+    mode = batchMode;
+    coloured = false;
+}
 
 void LineBatch::colour(float red, float green, float blue) {
     coloured = true;
@@ -135,7 +150,7 @@ void LineBatch::end() {
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         glLoadIdentity();
-        if (view.lineWidth > 1.0f) {
+        if (view.state.lineWidth > 1.0f) {
             for (const Piece& piece : pieces) {
                 if (coloured) {
                     glColor3fv(piece.colour);

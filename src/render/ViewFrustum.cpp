@@ -1,8 +1,4 @@
-#include "ballistics/ViewFrustum.h"
-
-#include "ballistics/GlMatrix.h"
-
-#include <GL/gl.h>
+#include "render/ViewFrustum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,14 +84,6 @@ ViewFrustum ViewFrustum::fromMatrices(const double modelView[16], const double p
     frustum.translationSize =
         std::fabs(modelView[12]) + std::fabs(modelView[13]) + std::fabs(modelView[14]);
     return frustum;
-}
-
-ViewFrustum ViewFrustum::current() {
-    double modelView[16];
-    double projection[16];
-    readGlMatrix(GL_MODELVIEW_MATRIX, modelView);
-    readGlMatrix(GL_PROJECTION_MATRIX, projection);
-    return fromMatrices(modelView, projection);
 }
 
 ViewFrustum ViewFrustum::everywhere() {

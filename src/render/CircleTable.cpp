@@ -1,4 +1,4 @@
-#include "math/CircleTable.h"
+#include "render/CircleTable.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "ballistics/ViewFrustum.h"
+#include "render/ViewFrustum.h"
 #include "support/BallRadius.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "app/Camera.h"
 #include "app/Fleet.h"
 #include "app/Frame.h"
+#include "render/FixedFunctionRenderer.h"
 #include "support/BackBuffer.h"
 #include "support/BallRadius.h"
 #include "support/CameraPose.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr int flightUpdates = 420;
 // The ring's colour, which the fleet makes current before draw.
 constexpr float ringColour[3] = {0.25f, 0.5f, 0.75f};
+// The desktop's back end, to draw a projectile against a view of the test's choosing.
+FixedFunctionRenderer fixedFunction;
 // Points in and far out of the default view.
 const Vector3 inView(0, 0, 0);
 const Vector3 outOfView(1000, 0, 0);
@@ -268,7 +271,7 @@ TEST_F(OutOfView, SendsNoGeometryForPointsWhollyOutOfView) {
 
     applyPose({130.0f, 0.0f, -2.0f, 0.0f, 0.001f});
     loadCamera();
-    const GLuint everything = primitivesSentBy([&] { p.draw(ViewFrustum::everywhere()); });
+    const GLuint everything = primitivesSentBy([&] { fixedFunction.projectile(p, ViewFrustum::everywhere()); });
     ASSERT_GT(everything, 0u);
     ASSERT_EQ(everything % spheres, 0u);
     const GLuint perSphere = everything / static_cast<GLuint>(spheres);
@@ -333,7 +336,7 @@ TEST_P(OutOfViewColour, LeavesTheLastPointsColourCurrent) {
         if (skip) {
             p.draw();
         } else {
-            p.draw(ViewFrustum::everywhere());
+            fixedFunction.projectile(p, ViewFrustum::everywhere());
         }
         GLfloat current[4];
         glGetFloatv(GL_CURRENT_COLOR, current);
