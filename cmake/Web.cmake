@@ -1,9 +1,9 @@
-# The web page's build with Emscripten: its GLUT and its emulation of fixed-function OpenGL on
-# WebGL stand in for the desktop's GLUT, GL, GLU and X libraries, which the browser lacks.
-foreach(library GLUT::GLUT OpenGL::GL OpenGL::GLU)
+# The web page's build with Emscripten: its GLUT opens the canvas and passes on the events, and
+# the page draws with WebGL2 (OpenGL ES 3.0), which every current browser has.
+foreach(library GLUT::GLUT OpenGL::GLES3)
     add_library(${library} INTERFACE IMPORTED)
 endforeach()
-target_link_options(GLUT::GLUT INTERFACE -sLEGACY_GL_EMULATION=1)
+target_link_options(OpenGL::GLES3 INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 
 add_link_options(
     # Every missing function is reported at once, at link time.

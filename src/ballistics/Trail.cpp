@@ -13,4 +13,11 @@ void Trail::append(float x, float y, float z) {
 void Trail::clear() {
     points.clear();
     runs.clear();
+    stamp = newStamp();
+}
+
+std::uint64_t Trail::newStamp() {
+    // Only the one thread that runs the program makes trails and empties them.
+    static std::uint64_t last = 0;
+    return ++last;
 }

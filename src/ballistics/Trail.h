@@ -4,6 +4,7 @@
 #include "ballistics/TrailPoint.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // A projectile's trail: every point in order, and a box around each run of consecutive points,
@@ -35,7 +36,14 @@ class Trail {
     // The box around the points of run r.
     const RunBounds& runBounds(std::size_t r) const { return runs[r]; }
 
+    // A number no other trail has had, new whenever this one is emptied: while it stays the
+    // same, the trail has only grown, so a copy of its first points (a renderer's) still holds.
+    std::uint64_t version() const { return stamp; }
+
   private:
     std::vector<TrailPoint> points;
     std::vector<RunBounds> runs;
+    std::uint64_t stamp = newStamp();
+
+    static std::uint64_t newStamp();
 };

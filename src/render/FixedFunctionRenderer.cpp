@@ -4,7 +4,6 @@
 #include "ballistics/Projectile.h"
 #include "render/BackFaceCulling.h"
 #include "render/BallSphere.h"
-#include "render/GlMatrix.h"
 #include "render/SolidSphere.h"
 #include "render/WireTorus.h"
 
@@ -56,7 +55,6 @@ void FixedFunctionRenderer::preferNicestPerspective() {
 
 void FixedFunctionRenderer::setViewport(int width, int height) {
     glViewport(0, 0, width, height);
-    LineBatch::viewportChanged(width, height);
 }
 
 void FixedFunctionRenderer::setPerspective(double fieldOfViewDegrees, double aspect,
@@ -64,7 +62,6 @@ void FixedFunctionRenderer::setPerspective(double fieldOfViewDegrees, double asp
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(fieldOfViewDegrees, aspect, nearDistance, farDistance);
-    LineBatch::projectionChanged();
     glMatrixMode(GL_MODELVIEW);
 }
 
@@ -93,11 +90,7 @@ void FixedFunctionRenderer::rotate(float degrees, float x, float y, float z) {
 }
 
 void FixedFunctionRenderer::colour(float red, float green, float blue) {
-    if (inLines) {
-        lines.colour(red, green, blue);
-    } else {
-        glColor3f(red, green, blue);
-    }
+    glColor3f(red, green, blue);
 }
 
 void FixedFunctionRenderer::colourBytes(unsigned char red, unsigned char green,
@@ -107,21 +100,18 @@ void FixedFunctionRenderer::colourBytes(unsigned char red, unsigned char green,
 
 void FixedFunctionRenderer::lineWidth(float pixels) {
     glLineWidth(pixels);
-    LineBatch::widthChanged(pixels);
 }
 
 void FixedFunctionRenderer::beginLines(Lines kind) {
-    lines.begin(kind == Lines::loop ? GL_LINE_LOOP : GL_LINES);
-    inLines = true;
+    glBegin(kind == Lines::loop ? GL_LINE_LOOP : GL_LINES);
 }
 
 void FixedFunctionRenderer::vertex(float x, float y, float z) {
-    lines.vertex(x, y, z);
+    glVertex3f(x, y, z);
 }
 
 void FixedFunctionRenderer::endLines() {
-    lines.end();
-    inLines = false;
+    glEnd();
 }
 
 void FixedFunctionRenderer::wireTorus(double innerRadius, double outerRadius, int sides,
@@ -192,7 +182,7 @@ void FixedFunctionRenderer::present() {
 ViewFrustum FixedFunctionRenderer::currentView() {
     double modelView[16];
     double projection[16];
-    readGlMatrix(GL_MODELVIEW_MATRIX, modelView);
-    readGlMatrix(GL_PROJECTION_MATRIX, projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
     return ViewFrustum::fromMatrices(modelView, projection);
 }

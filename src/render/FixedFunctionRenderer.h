@@ -1,6 +1,5 @@
 #pragma once
 
-#include "render/LineBatch.h"
 #include "render/Renderer.h"
 #include "render/ViewFrustum.h"
 
@@ -44,8 +43,6 @@ class FixedFunctionRenderer final : public Renderer {
     // One ball or trail point, centred at (x, y, z) in the current model-view.
     void sphereAt(float x, float y, float z);
 
-    LineBatch lines;
-    bool inLines = false;
     // Spheres sent since GL's commands were last flushed, counted across projectiles and frames.
     unsigned spheresSinceFlush = 0;
 };

@@ -121,30 +121,6 @@ INSTANTIATE_TEST_SUITE_P(
         PoseCase{"LookingStraightDown", {10.0f, 0.0f, 0.0f, 90.0f, 0.0f}, true}),
     [](const ::testing::TestParamInfo<PoseCase>& info) { return info.param.name; });
 
-// A pose with the eye on the line from `from` through `to`, looking along it, with `from` on the
-// near plane, distance in front of the eye.
-CameraPose lookingAlong(const TrailPoint& from, const TrailPoint& to, double distance) {
-    constexpr double degreesPerRadian = 57.29577951308232;
-    double d[3] = {static_cast<double>(to.x) - from.x, static_cast<double>(to.y) - from.y,
-                   static_cast<double>(to.z) - from.z};
-    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    for (double& c : d) {
-        c /= length;
-    }
-    // The frame turns by yaw about y, then by pitch about x; the line of sight is then -z.
-    const double pitch = std::asin(-d[1]);
-    const double yaw = std::atan2(d[0], -d[2]);
-    const double eye[3] = {from.x - distance * d[0], from.y - distance * d[1],
-                           from.z - distance * d[2]};
-    const double x1 = std::cos(yaw) * eye[0] + std::sin(yaw) * eye[2];
-    const double z1 = -std::sin(yaw) * eye[0] + std::cos(yaw) * eye[2];
-    const double y2 = std::cos(pitch) * eye[1] - std::sin(pitch) * z1;
-    const double z2 = std::sin(pitch) * eye[1] + std::cos(pitch) * z1;
-    return CameraPose{static_cast<float>(z2), static_cast<float>(-x1), static_cast<float>(-y2),
-                      static_cast<float>(pitch * degreesPerRadian),
-                      static_cast<float>(yaw * degreesPerRadian)};
-}
-
 // Where the near plane cuts spheres, their inner faces show through the cut, so culling them
 // would change the picture: the eye stands on one arc, looking along it, just behind one of its
 // points.

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "render/GlesProgram.h"
+#include "render/Matrix4.h"
+#include "render/MatrixStack.h"
+#include "render/Renderer.h"
+#include "render/ShapeInstance.h"
+#include "render/TrailInstances.h"
+#include "render/ViewFrustum.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+// The page's back end, on OpenGL ES 3.0 (WebGL2 in the browser), which has no fixed-function
+// pipeline. The matrices are kept on the CPU in GL's own float arithmetic and handed to small
+// shaders; lines are gathered on the CPU, those wider than a pixel as the parallelograms GL
+// fills for them; every ball, trail point and ring is an instance of a mesh built once, and
+// trail points stay on the GPU once sent. What a frame draws waits until the frame is finished
+// and then goes to GL in a handful of draw calls, a kind of geometry at a time: with the depth
+// test on and every fragment opaque, the order of draws decides only between fragments of equal
+// depth, and those it keeps as GL would (a ball before the trail point it sits on, the first of
+// the balls that rest together first).
+class Gles3Renderer final : public Renderer {
+  public:
+    // Compiles the shaders and loads the sphere; needs a current OpenGL ES 3.0 context, or a
+    // desktop GL that runs ES 3.0 shaders.
+    Gles3Renderer();
+    ~Gles3Renderer() override;
+    Gles3Renderer(const Gles3Renderer&) = delete;
+    Gles3Renderer& operator=(const Gles3Renderer&) = delete;
+
+    void enableDepthTest() override;
+    void setClearColour(float red, float green, float blue, float alpha) override;
+    void setClearDepth(double depth) override;
+    void useFlatShading() override;
+    void preferNicestPerspective() override;
+    void setViewport(int width, int height) override;
+    void setPerspective(double fieldOfViewDegrees, double aspect, double nearDistance,
+                        double farDistance) override;
+    void clear() override;
+    void loadIdentity() override;
+    void pushMatrix() override;
+    void popMatrix() override;
+    void translate(float x, float y, float z) override;
+    void rotate(float degrees, float x, float y, float z) override;
+    void colour(float red, float green, float blue) override;
+    void colourBytes(unsigned char red, unsigned char green, unsigned char blue) override;
+    void lineWidth(float pixels) override;
+    void beginLines(Lines kind) override;
+    void vertex(float x, float y, float z) override;
+    void endLines() override;
+    void wireTorus(double innerRadius, double outerRadius, int sides, int rings) override;
+    void projectile(const Projectile& projectile) override;
+    void finishFrame() override;
+    void present() override;
+
+  private:
+    // A vertex of a line, in clip coordinates, with its colour.
+    struct LineVertex {
+        float position[4];
+        float colour[3];
+    };
+    // A line batch's vertex as it was given.
+    struct BatchVertex {
+        float x, y, z;
+        float colour[3];
+    };
+    // A mesh in GPU buffers with the vertex array that draws instances of it.
+    struct Mesh {
+        GLuint vertices = 0;
+        GLuint indices = 0;
+        GLuint vertexArray = 0;
+        GLsizei indexCount = 0;
+        GLenum mode = GL_TRIANGLES;
+    };
+    // The transform that the instances of one draw share: the model-view their offsets are
+    // taken through, the projection, and the model-view-projection whose first three columns
+    // turn the mesh. For spheres it carries the view that tells what lies out of sight.
+    struct ShapeView {
+        Matrix4 base;
+        Matrix4 projection;
+        Matrix4 linear;
+        ViewFrustum frustum;
+    };
+    // Consecutive instances of one buffer drawn in one call.
+    struct InstanceRun {
+        std::size_t view;
+        GLuint buffer; // 0: the frame's own instances
+        std::size_t first;
+        std::size_t count;
+        bool culled; // back faces culled: every sphere of the run lies beyond the near plane
+    };
+    // A ball to draw, waiting for its place among the frame's instances.
+    struct Ball {
+        ShapeInstance instance;
+        std::size_t view;
+        bool culled;
+    };
+
+    // Sends what the frame has gathered to GL.
+    void flush();
+    const Matrix4& modelViewProjection();
+    // The index of the frame's view with these matrices, added if it is new.
+    std::size_t viewFor(const Matrix4& base, const Matrix4& linear);
+    void useView(std::size_t view);
+    void loadMesh(Mesh& mesh, const void* vertices, std::size_t vertexBytes,
+                  const unsigned short* indices, std::size_t indexCount, GLenum mode);
+    void drawRun(const Mesh& mesh, const InstanceRun& run, GLuint frameBuffer);
+    // Appends instances [first, first + count) of a trail's buffer to the frame's runs, joining
+    // the run before when it continues it.
+    void addTrailRun(std::size_t view, GLuint buffer, std::size_t first, std::size_t count,
+                     bool culled);
+
+    GlesProgram shapeProgram;
+    GlesProgram lineProgram;
+    GLint baseUniform;
+    GLint projectionUniform;
+    GLint linearUniform;
+    Mesh sphere;
+    Mesh torus;
+    double torusShape[2] = {0.0, 0.0};
+    int torusSegments[2] = {0, 0};
+    GLuint lineVertexArray = 0;
+    GLuint lineBuffer = 0;
+    GLuint instanceBuffer = 0;
+
+    MatrixStack modelView;
+    Matrix4 projection = Matrix4::identity();
+    Matrix4 mvp = Matrix4::identity();
+    bool mvpStale = true;
+    float current[3] = {1.0f, 1.0f, 1.0f};
+    float width = 1.0f;
+    int viewportWidth = 1;
+    int viewportHeight = 1;
+
+    Lines batchKind = Lines::segments;
+    bool inLines = false;
+    std::vector<BatchVertex> batch;
+
+    // The frame gathered so far.
+    std::vector<LineVertex> thinLines;
+    std::vector<LineVertex> wideLines;
+    std::vector<ShapeView> views;
+    std::size_t shownView = static_cast<std::size_t>(-1);
+    std::vector<ShapeInstance> ringInstances;
+    std::vector<InstanceRun> ringRuns;
+    std::vector<Ball> balls;
+    std::vector<InstanceRun> trailRuns;
+    std::vector<ShapeInstance> frameInstances;
+
+    std::unordered_map<const Projectile*, TrailInstances> trails;
+};

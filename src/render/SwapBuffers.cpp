@@ -1,0 +1,7 @@
+#include "render/SwapBuffers.h"
+
+#include <GL/glut.h>
+
+void swapWindowBuffers() {
+    glutSwapBuffers();
+}

@@ -1,0 +1,79 @@
+#include "render/TrailInstances.h"
+
+#include "ballistics/NearTarget.h"
+#include "ballistics/Projectile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Instances a new buffer holds at first: a few seconds of flight, so that a flight's buffer is
+// made larger only a handful of times.
+constexpr std::size_t firstCapacity = 1024;
+
+constexpr GLsizeiptr bytes(std::size_t instances) {
+    return static_cast<GLsizeiptr>(instances * sizeof(ShapeInstance));
+}
+
+} // namespace
+
+TrailInstances::~TrailInstances() {
+    if (gpuBuffer != 0) {
+        glDeleteBuffers(1, &gpuBuffer);
+    }
+}
+
+void TrailInstances::sync(const Projectile& projectile) {
+    const Trail& trail = projectile.trail;
+    const float targetNow[3] = {projectile.target.x, projectile.target.y, projectile.target.z};
+    // Compared bit for bit: a colour that changed in any way is a colour to draw anew.
+    if (trail.version() != trailVersion || trail.size() < count ||
+        std::memcmp(colour, projectile.color, sizeof colour) != 0 ||
+        std::memcmp(target, targetNow, sizeof target) != 0) {
+        count = 0;
+        trailVersion = trail.version();
+        std::memcpy(colour, projectile.color, sizeof colour);
+        std::memcpy(target, targetNow, sizeof target);
+    }
+    if (trail.size() == count) {
+        return;
+    }
+    reserve(trail.size());
+    std::vector<ShapeInstance> added;
+    added.reserve(trail.size() - count);
+    for (std::size_t i = count; i < trail.size(); ++i) {
+        const TrailPoint& p = trail[i];
+        const bool hit = nearTarget(Vector3(p.x, p.y, p.z), projectile.target);
+        added.push_back(hit ? ShapeInstance{{p.x, p.y, p.z}, {1.0f, 0.0f, 0.0f}}
+                            : ShapeInstance{{p.x, p.y, p.z}, {colour[0], colour[1], colour[2]}});
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, gpuBuffer);
+    glBufferSubData(GL_ARRAY_BUFFER, bytes(count), bytes(added.size()), added.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    count = trail.size();
+}
+
+void TrailInstances::reserve(std::size_t instances) {
+    if (instances <= capacity) {
+        return;
+    }
+    const std::size_t larger = std::max({instances, 2 * capacity, firstCapacity});
+    GLuint grown = 0;
+    glGenBuffers(1, &grown);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, grown);
+    glBufferData(GL_COPY_WRITE_BUFFER, bytes(larger), nullptr, GL_DYNAMIC_DRAW);
+    if (count > 0) {
+        // Copied within the GPU: what is there already is never sent again.
+        glBindBuffer(GL_COPY_READ_BUFFER, gpuBuffer);
+        glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, bytes(count));
+        glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    if (gpuBuffer != 0) {
+        glDeleteBuffers(1, &gpuBuffer);
+    }
+    gpuBuffer = grown;
+    capacity = larger;
+}

@@ -1,0 +1,343 @@
+// The page's back end (OpenGL ES 3) against the desktop's (fixed-function GL), both run by Mesa
+// in the same window: the program's whole frames, drawn through each, pixel for pixel.
+//
+// This executable is linked with the linker wrapping platformRenderer(), so the test decides
+// which back end every drawing call of the program goes to, and wrapping the GL calls with which
+// the page's back end sends trail points and draws, so the test can count them.
+
+#include "app/Callbacks.h"
+#include "app/Camera.h"
+#include "app/Fleet.h"
+#include "app/Frame.h"
+#include "app/VectorGizmo.h"
+#include "render/FixedFunctionRenderer.h"
+#include "render/Gles3Renderer.h"
+#include "render/ShapeInstance.h"
+#include "support/BackBuffer.h"
+#include "support/CameraPose.h"
+#include "support/FleetColours.h"
+#include "support/Palette.h"
+#include "support/StdoutCapture.h"
+#include "support/SteadyFleetClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace {
+
+Renderer* chosen = nullptr;
+
+// What the page's back end has asked of GL since the counts were last reset.
+struct GlCalls {
+    std::size_t bytesUpdated = 0;  // glBufferSubData: trail points sent
+    int drawCalls = 0;             // glDrawArrays and glDrawElementsInstanced
+    long sphereInstances = 0;      // instances of the sphere's triangles drawn
+    long ringInstances = 0;        // instances of the ring's lines drawn
+};
+GlCalls calls;
+
+} // namespace
+
+// The mangled name of platformRenderer(), which the link wraps, and GL's buffer update.
+extern "C" {
+Renderer& __real__Z16platformRendererv();
+Renderer& __wrap__Z16platformRendererv() {
+    return chosen != nullptr ? *chosen : __real__Z16platformRendererv();
+}
+
+void __real_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
+void __wrap_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
+    calls.bytesUpdated += static_cast<std::size_t>(size);
+    __real_glBufferSubData(target, offset, size, data);
+}
+
+void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
+void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    ++calls.drawCalls;
+    __real_glDrawArrays(mode, first, count);
+}
+
+void __real_glDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices,
+                                    GLsizei instances);
+void __wrap_glDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices,
+                                    GLsizei instances) {
+    ++calls.drawCalls;
+    (mode == GL_TRIANGLES ? calls.sphereInstances : calls.ringInstances) += instances;
+    __real_glDrawElementsInstanced(mode, count, type, indices, instances);
+}
+}
+
+namespace {
+
+// Seven seconds of flight: the arcs have passed their targets (some trail points are red), and
+// most of every trail has fallen below and behind the default eye.
+constexpr int flightUpdates = 420;
+
+class BackEnds : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        page = std::make_unique<Gles3Renderer>();
+        // The page's back end learns the window's size as the program's would, at a reshape.
+        chosen = page.get();
+        onReshape(1680, 1050);
+        chosen = nullptr;
+    }
+    static void TearDownTestSuite() { page.reset(); }
+
+    void TearDown() override {
+        chosen = nullptr;
+        applyPose(defaultPose);
+        *aimGizmo.tip = Vector3(0.0f, 0.0f, 0.0f);
+    }
+
+    // Flies the whole fleet at a steady 1/60 s, then stops it, so that frames draw it without
+    // growing it.
+    void flyFleet(int updates) {
+        launchFleet();
+        printedBy([&] {
+            for (int k = 0; k < updates; ++k) {
+                clock.advance();
+                for (Projectile& p : projectiles) {
+                    p.update();
+                }
+            }
+        });
+        stopFleet();
+    }
+
+    // The program's frame drawn through a back end, as the back buffer holds it.
+    static BackBuffer frameThrough(Renderer* renderer) {
+        chosen = renderer;
+        drawFrame();
+        chosen = nullptr;
+        return BackBuffer::capture();
+    }
+
+    SteadyFleetClock clock;
+    static std::unique_ptr<Gles3Renderer> page;
+};
+
+std::unique_ptr<Gles3Renderer> BackEnds::page;
+
+// How two frames differ: in all, and where one shows the rope and the other the grid. The
+// rope starts out lying on the grid's line along x, so its pixels there are a contest between
+// two depths equal but for their last bits, which each back end interpolates its own way.
+struct Differences {
+    int total = 0;
+    int ropeOnGrid = 0;
+};
+
+Differences compare(const BackBuffer& a, const BackBuffer& b) {
+    Differences d;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const Rgb p = a.at(x, y);
+            const Rgb q = b.at(x, y);
+            if (p != q) {
+                ++d.total;
+                d.ropeOnGrid += (p == yellow && q == grey) || (p == grey && q == yellow);
+            }
+        }
+    }
+    return d;
+}
+
+// At most this many pixels in a frame of 1680 x 1050 may be contests of equal depths; every
+// other pixel must agree but for one or two where a sphere's surface crosses a line.
+constexpr int ropeContestsAllowed = 300;
+constexpr int otherDifferencesAllowed = 2;
+
+struct PoseCase {
+    std::string name;
+    CameraPose pose;
+};
+
+void PrintTo(const PoseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BackEndFrames : public BackEnds, public ::testing::WithParamInterface<PoseCase> {};
+
+TEST_P(BackEndFrames, DrawTheSamePixels) {
+    const PoseCase& c = GetParam();
+    flyFleet(flightUpdates);
+    // The gizmo drawn, with its chord.
+    *aimGizmo.tip = Vector3(-3.0f, 2.0f, 1.0f);
+    CameraPose pose = c.pose;
+    if (c.name == "EyeAmongTrailPoints") {
+        // On the arc aimed at (5, 1, -4), looking along it, the near plane through a point.
+        const Trail& arc = projectiles[7].trail;
+        pose = lookingAlong(arc[20], arc[21], 0.1);
+    }
+    applyPose(pose);
+    const BackBuffer desktop = frameThrough(nullptr);
+    const BackBuffer gles = frameThrough(page.get());
+    const Differences d = compare(desktop, gles);
+    RecordProperty("differingPixels", d.total);
+    RecordProperty("ropeOnGrid", d.ropeOnGrid);
+    EXPECT_LE(d.ropeOnGrid, ropeContestsAllowed);
+    EXPECT_LE(d.total - d.ropeOnGrid, otherDifferencesAllowed)
+        << d.total << " pixels differ, " << d.ropeOnGrid << " of them rope against grid";
+    if (d.total - d.ropeOnGrid > otherDifferencesAllowed) {
+        writePpm(desktop, (c.name + "-desktop.ppm").c_str());
+        writePpm(gles, (c.name + "-gles.ppm").c_str());
+    }
+    EXPECT_GT(gles.width * gles.height - gles.count(black), 10000) << "a frame with much in it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poses, BackEndFrames,
+    ::testing::Values(PoseCase{"DefaultCamera", defaultPose},
+                      PoseCase{"TurnedAndTilted", {15.0f, 0.0f, -2.0f, 30.0f, 120.0f}},
+                      PoseCase{"CloseToTheRings", {4.0f, 0.0f, 0.0f, 10.0f, -60.0f}},
+                      PoseCase{"FromBelowTheGrid", {20.0f, -2.0f, 1.0f, -25.0f, 200.0f}},
+                      // The eye stands among the arcs near the origin; the gizmo's lines run
+                      // out of the window.
+                      PoseCase{"ZoomedInAmongTheArcs", {2.0f, 0.0f, 0.0f, 0.0f, 0.001f}},
+                      PoseCase{"EyeAmongTrailPoints", defaultPose}),
+    [](const ::testing::TestParamInfo<PoseCase>& info) { return info.param.name; });
+
+struct LineCase {
+    std::string name;
+    float from[3];
+    float to[3];
+    float width;       // pixels
+    bool shows = true; // whether any of it is in view
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BackEndLines : public BackEnds, public ::testing::WithParamInterface<LineCase> {};
+
+// Wide lines alone, where no other depth competes: the page's parallelograms must cover
+// exactly the pixels that Mesa's wide lines cover.
+TEST_P(BackEndLines, FillTheSamePixels) {
+    const LineCase& c = GetParam();
+    const auto draw = [&](Renderer* renderer) {
+        chosen = renderer;
+        Renderer& r = platformRenderer();
+        r.clear();
+        r.loadIdentity();
+        applyCamera();
+        r.lineWidth(c.width);
+        r.beginLines(Renderer::Lines::segments);
+        r.colour(1.0f, 1.0f, 0.0f);
+        r.vertex(c.from[0], c.from[1], c.from[2]);
+        r.vertex(c.to[0], c.to[1], c.to[2]);
+        r.endLines();
+        r.lineWidth(defaultLineWidth);
+        r.finishFrame();
+        chosen = nullptr;
+        return BackBuffer::capture();
+    };
+    applyPose(defaultPose);
+    const BackBuffer desktop = draw(nullptr);
+    const BackBuffer gles = draw(page.get());
+    EXPECT_EQ(desktop.count(yellow) > 0, c.shows);
+    EXPECT_EQ(desktop.differingPixels(gles), 0) << desktop.count(yellow) << " pixels of line";
+}
+
+// In the default view one scene unit is about 76 pixels at the origin; the eye is 15 units
+// away, with the near plane 0.1 in front of it.
+INSTANTIATE_TEST_SUITE_P(
+    Segments, BackEndLines,
+    ::testing::Values(
+        LineCase{"Horizontal", {-2.0f, 1.0f, 0.0f}, {3.0f, 1.0f, 0.0f}, 4.0f},
+        LineCase{"Vertical", {0.5f, -1.0f, 0.0f}, {0.5f, 3.0f, 0.0f}, 4.0f},
+        LineCase{"ShallowRightToLeft", {3.0f, 0.2f, 0.0f}, {-2.5f, 1.1f, 0.0f}, 4.0f},
+        LineCase{"SteepDownwards", {0.3f, 3.0f, 1.0f}, {-0.4f, -1.5f, -1.0f}, 4.0f},
+        LineCase{"Diagonal", {-1.0f, -1.0f, 0.0f}, {2.0f, 2.0f, 0.0f}, 4.0f},
+        LineCase{"ShortRopeSegment", {1.37f, 0.0f, 0.0f}, {1.42f, 0.01f, 0.003f}, 4.0f},
+        LineCase{"ThreePixels", {-3.0f, 0.5f, 2.0f}, {2.0f, 2.5f, -3.0f}, 3.0f},
+        LineCase{"RoundedWidth", {-3.0f, -0.5f, 0.0f}, {2.0f, 0.7f, 0.0f}, 4.6f},
+        LineCase{"OutOfTheWindow", {0.0f, 0.0f, 0.0f}, {40.0f, 9.0f, 0.0f}, 4.0f},
+        LineCase{"ThroughTheNearPlane", {0.2f, 1.0f, 0.0f}, {-0.1f, 2.1f, 16.0f}, 4.0f},
+        LineCase{"BehindTheEye", {0.2f, 1.0f, 15.5f}, {-0.1f, 2.1f, 16.0f}, 4.0f, false}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+
+// The spheres that the desktop's view test keeps, for the view its last frame left current.
+long spheresInView() {
+    const ViewFrustum view = FixedFunctionRenderer::currentView();
+    const double radius = 0.05000000074505806;
+    long kept = 0;
+    for (const Projectile& p : projectiles) {
+        kept += !view.excludesSphere(p.position.x, p.position.y, p.position.z, radius);
+        for (const TrailPoint& point : p.trail) {
+            kept += !view.excludesSphere(point.x, point.y, point.z, radius);
+        }
+    }
+    return kept;
+}
+
+TEST_F(BackEnds, DrawAFrameInAHandfulOfCallsWithOnlyTheSpheresInView) {
+    flyFleet(flightUpdates);
+    long spheres = 0;
+    for (const Projectile& p : projectiles) {
+        spheres += 1 + static_cast<long>(p.trail.size());
+    }
+    for (const CameraPose& pose : {defaultPose, CameraPose{15.0f, 0.0f, -2.0f, 30.0f, 120.0f}}) {
+        applyPose(pose);
+        frameThrough(nullptr);
+        const long inView = spheresInView();
+        calls = GlCalls{};
+        frameThrough(page.get());
+        EXPECT_EQ(calls.sphereInstances, inView) << "of " << spheres << " spheres";
+        EXPECT_LT(calls.sphereInstances, spheres / 2) << "most of the trails are out of view";
+        EXPECT_EQ(calls.ringInstances, projectileCount);
+        // Lines, rings, balls, a run or two of each trail, the wide lines.
+        EXPECT_LE(calls.drawCalls, 4 + 2 * projectileCount) << calls.sphereInstances << " spheres";
+    }
+}
+
+TEST_F(BackEnds, SendEachFrameOnlyWhatChangedSinceTheLast) {
+    const auto sent = [](long points) { return static_cast<std::size_t>(points) * sizeof(ShapeInstance); };
+    // A frame after more updates: the frame's own update of each flying projectile is the last.
+    const auto frameAfter = [&](int updates) {
+        BackBuffer frame;
+        printedBy([&] {
+            for (int k = 1; k < updates; ++k) {
+                clock.advance();
+                for (Projectile& p : projectiles) {
+                    p.update();
+                }
+            }
+            clock.advance();
+            calls = GlCalls{};
+            frame = frameThrough(page.get());
+        });
+        return frame;
+    };
+    launchFleet();
+    frameAfter(1000);
+    EXPECT_EQ(calls.bytesUpdated, sent(1000 * projectileCount)) << "every point, the first time";
+    // Past the first room the back end makes for a trail, which it enlarges within the GPU.
+    frameAfter(30);
+    EXPECT_EQ(calls.bytesUpdated, sent(30 * projectileCount)) << "only the new points";
+    frameAfter(1);
+    EXPECT_EQ(calls.bytesUpdated, sent(projectileCount)) << "one new point of each trail";
+
+    stopFleet();
+    applyPose({15.0f, 0.0f, -2.0f, 30.0f, 120.0f});
+    const BackBuffer gles = frameAfter(0);
+    EXPECT_EQ(calls.bytesUpdated, 0u) << "a new view and stopped trails send nothing";
+    const Differences d = compare(frameThrough(nullptr), gles);
+    EXPECT_LE(d.total - d.ropeOnGrid, otherDifferencesAllowed) << "the trails, moved on the GPU";
+
+    paint(projectiles[3], distinctColour(3));
+    frameAfter(0);
+    EXPECT_EQ(calls.bytesUpdated, sent(static_cast<long>(projectiles[3].trail.size())))
+        << "a new colour sends that trail again, and only it";
+
+    launchFleet();
+    frameAfter(1);
+    EXPECT_EQ(calls.bytesUpdated, sent(projectileCount)) << "new flights start their trails afresh";
+}
+
+} // namespace
