@@ -1,5 +1,7 @@
+#include "app/ConsoleFlush.h"
 #include "app/DisplayProbe.h"
 #include "app/Window.h"
+#include "app/WindowClose.h"
 
 #include <GL/glut.h>
 
@@ -18,8 +20,10 @@ int main(int argc, char** argv) {
         }
         openWindow(&argc, argv);
     }
+    returnFromMainLoopOnClose();
     registerCallbacks();
     initScene();
     glutMainLoop();
-    return 0;
+    // The window was closed.
+    return consoleExitStatus();
 }
