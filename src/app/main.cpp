@@ -1,5 +1,6 @@
 #include "app/ConsoleFlush.h"
 #include "app/DisplayProbe.h"
+#include "app/OutputDescriptor.h"
 #include "app/Window.h"
 #include "app/WindowClose.h"
 
@@ -8,6 +9,9 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // First, before the display probe's connection or any library's file could take a closed
+    // standard output's descriptor.
+    reserveClosedStandardOutput();
     {
         // The probe stays connected until GLUT has its own connection: an X server that resets
         // when its last client leaves (a plain Xvfb or xinit) would otherwise reset in the gap
