@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
@@ -68,12 +69,17 @@ TEST_P(TraceLossTest, SaysOnceAtTheFirstFailureWhatItWas) {
         for (int item = 0; item < itemsPerFrame; ++item) {
             std::fprintf(stream, "%f\t", 0.016667);
         }
+        // As a non-blocking read of the X connection leaves it: Xlib chooses its message for a
+        // lost connection by errno, read long after.
+        errno = EAGAIN;
         loss.flush(stream, report);
+        const int errnoAfter = errno;
 
         const std::string said = contents(report);
         EXPECT_EQ(loss.happened(), frame >= c.brokenFrom) << "frame " << frame;
         if (frame < c.brokenFrom) {
             EXPECT_EQ(said, "") << "frame " << frame;
+            EXPECT_EQ(errnoAfter, EAGAIN) << "a flush that succeeded changed errno";
         } else {
             EXPECT_EQ(said.rfind("projectiles: " + c.cause, 0), 0u) << said;
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "frame " << frame << said;
