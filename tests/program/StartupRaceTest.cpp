@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -95,6 +96,30 @@ TEST(ProgramStart, StartsEveryTimeOnAServerThatResetsWhenItsLastClientLeaves) {
         ASSERT_TRUE(run.running())
             << "start " << start << " of " << starts << " ended: " << run.takeErrors();
     }
+}
+
+// Killed in flight, the X server takes the program with it through Xlib's handler of a lost
+// connection: status 1 and Xlib's own message. Xlib chooses that message by errno, set long
+// before by a read of the connection, so the per-frame flush of the intervals in between must
+// leave errno as it found it; cleared, it gave "XIO:  fatal IO error 0 (Success)" instead.
+TEST(ProgramXServer, KilledInFlightEndsItWithStatusOneAndXlibsMessage) {
+    std::optional<ResettingXServer> server(std::in_place);
+    const std::string display = server->display;
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    ProgramUnderTest run(programPath, {}, {"DISPLAY=" + display});
+    // The driver's own connection is to the test run's server; this server gets its key from
+    // xdotool, which waits for the window and focuses it first.
+    ASSERT_EQ(runCommand({"timeout", "20", "env", "DISPLAY=" + display, "xdotool", "search",
+                          "--sync", "--onlyvisible", "--name", "^Projectiles\\.\\.\\.$",
+                          "windowfocus", "--sync", "key", "space"}),
+              0);
+    ASSERT_FALSE(run.waitForOutput(1, ProgramUnderTest::Seconds(20)).empty()) << "no flight began";
+    server.reset();
+    const std::optional<int> status = run.waitForExit();
+    ASSERT_TRUE(status.has_value()) << "signal " << run.signalled();
+    EXPECT_EQ(*status, 1);
+    const std::string errors = run.takeErrors();
+    EXPECT_NE(errors.find("X connection to " + display + " broken"), std::string::npos) << errors;
 }
 
 } // namespace
