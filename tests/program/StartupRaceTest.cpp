@@ -99,9 +99,11 @@ TEST(ProgramStart, StartsEveryTimeOnAServerThatResetsWhenItsLastClientLeaves) {
 }
 
 // Killed in flight, the X server takes the program with it through Xlib's handler of a lost
-// connection: status 1 and Xlib's own message. Xlib chooses that message by errno, set long
-// before by a read of the connection, so the per-frame flush of the intervals in between must
-// leave errno as it found it; cleared, it gave "XIO:  fatal IO error 0 (Success)" instead.
+// connection: status 1 and Xlib's own message. Xlib chooses that message by errno as the last
+// failed call on the connection left it: "broken" for EPIPE, otherwise the error's number and
+// name, EAGAIN from a read that found nothing yet when the loss shows up at the next one. The
+// per-frame flush of the intervals in between must leave errno as it found it; cleared, it
+// gave "XIO:  fatal IO error 0 (Success)", which names no cause at all.
 TEST(ProgramXServer, KilledInFlightEndsItWithStatusOneAndXlibsMessage) {
     std::optional<ResettingXServer> server(std::in_place);
     const std::string display = server->display;
@@ -119,7 +121,10 @@ TEST(ProgramXServer, KilledInFlightEndsItWithStatusOneAndXlibsMessage) {
     ASSERT_TRUE(status.has_value()) << "signal " << run.signalled();
     EXPECT_EQ(*status, 1);
     const std::string errors = run.takeErrors();
-    EXPECT_NE(errors.find("X connection to " + display + " broken"), std::string::npos) << errors;
+    const bool broken = errors.find("X connection to " + display + " broken") != std::string::npos;
+    const bool failedCall = errors.find("XIO:  fatal IO error ") != std::string::npos;
+    EXPECT_TRUE(broken || failedCall) << errors;
+    EXPECT_EQ(errors.find("fatal IO error 0 "), std::string::npos) << errors;
 }
 
 } // namespace
