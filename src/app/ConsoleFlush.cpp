@@ -1,5 +1,7 @@
 #include "app/ConsoleFlush.h"
 
+#include "app/TraceLoss.h"
+
 #include <cstdio>
 
 #ifdef __EMSCRIPTEN__
@@ -15,9 +17,21 @@ EM_JS(void, flushTerminal, (), {
 });
 #endif
 
+namespace {
+
+// Standard output as the intervals' stream. In the browser it cannot fail, so nothing is ever
+// reported there.
+TraceLoss consoleLoss;
+
+} // namespace
+
 void flushConsole() {
-    std::fflush(stdout);
+    consoleLoss.flush(stdout, stderr);
 #ifdef __EMSCRIPTEN__
     flushTerminal();
 #endif
+}
+
+int consoleExitStatus() {
+    return consoleLoss.happened() ? 1 : 0;
 }

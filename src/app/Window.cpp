@@ -1,6 +1,7 @@
 #include "app/Window.h"
 
 #include "app/Callbacks.h"
+#include "app/ConsoleFlush.h"
 #include "app/Fleet.h"
 #include "app/ProgramExit.h"
 #include "app/RopeScene.h"
@@ -69,7 +70,7 @@ void onKeyboard(unsigned char key, int, int) {
     if (key == keyEnter) {
         stopFleet();
     } else if (key == keyEscape) {
-        exitProgram(0);
+        exitProgram(consoleExitStatus());
     } else if (key == keySpace) {
         launchFleet();
     }

@@ -1,11 +1,17 @@
+#include "app/ConsoleFlush.h"
 #include "app/DisplayProbe.h"
+#include "app/OutputDescriptor.h"
 #include "app/Window.h"
+#include "app/WindowClose.h"
 
 #include <GL/glut.h>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // First, before the display probe's connection or any library's file could take a closed
+    // standard output's descriptor.
+    reserveClosedStandardOutput();
     {
         // The probe stays connected until GLUT has its own connection: an X server that resets
         // when its last client leaves (a plain Xvfb or xinit) would otherwise reset in the gap
@@ -18,8 +24,10 @@ int main(int argc, char** argv) {
         }
         openWindow(&argc, argv);
     }
+    returnFromMainLoopOnClose();
     registerCallbacks();
     initScene();
     glutMainLoop();
-    return 0;
+    // The window was closed.
+    return consoleExitStatus();
 }

@@ -28,8 +28,8 @@ TEST(Program, PlainKeyKeepsItRunningAndEscapeEndsItWithStatusZero) {
     EXPECT_EQ(run.quit(), 0) << "signal " << run.signalled();
 }
 
-// The program registers no close callback: freeglut's default close action ends the process
-// through a normal exit, also in flight, while the trails are being destroyed.
+// A close ends freeglut's main loop after its own teardown, and main returns the status: the
+// process ends through a normal exit, also in flight, while the trails are being destroyed.
 TEST(Program, WindowManagerCloseEndsItWithStatusZero) {
     ProgramUnderTest run(programPath);
     ASSERT_NE(run.waitForWindow(programTitle), 0u);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -95,6 +96,35 @@ TEST(ProgramStart, StartsEveryTimeOnAServerThatResetsWhenItsLastClientLeaves) {
         ASSERT_TRUE(run.running())
             << "start " << start << " of " << starts << " ended: " << run.takeErrors();
     }
+}
+
+// Killed in flight, the X server takes the program with it through Xlib's handler of a lost
+// connection: status 1 and Xlib's own message. Xlib chooses that message by errno as the last
+// failed call on the connection left it: "broken" for EPIPE, otherwise the error's number and
+// name, EAGAIN from a read that found nothing yet when the loss shows up at the next one. The
+// per-frame flush of the intervals in between must leave errno as it found it; cleared, it
+// gave "XIO:  fatal IO error 0 (Success)", which names no cause at all.
+TEST(ProgramXServer, KilledInFlightEndsItWithStatusOneAndXlibsMessage) {
+    std::optional<ResettingXServer> server(std::in_place);
+    const std::string display = server->display;
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    ProgramUnderTest run(programPath, {}, {"DISPLAY=" + display});
+    // The driver's own connection is to the test run's server; this server gets its key from
+    // xdotool, which waits for the window and focuses it first.
+    ASSERT_EQ(runCommand({"timeout", "20", "env", "DISPLAY=" + display, "xdotool", "search",
+                          "--sync", "--onlyvisible", "--name", "^Projectiles\\.\\.\\.$",
+                          "windowfocus", "--sync", "key", "space"}),
+              0);
+    ASSERT_FALSE(run.waitForOutput(1, ProgramUnderTest::Seconds(20)).empty()) << "no flight began";
+    server.reset();
+    const std::optional<int> status = run.waitForExit();
+    ASSERT_TRUE(status.has_value()) << "signal " << run.signalled();
+    EXPECT_EQ(*status, 1);
+    const std::string errors = run.takeErrors();
+    const bool broken = errors.find("X connection to " + display + " broken") != std::string::npos;
+    const bool failedCall = errors.find("XIO:  fatal IO error ") != std::string::npos;
+    EXPECT_TRUE(broken || failedCall) << errors;
+    EXPECT_EQ(errors.find("fatal IO error 0 "), std::string::npos) << errors;
 }
 
 } // namespace

@@ -146,8 +146,8 @@ TEST_F(WindowsProgramTest, EscapeEndsItWithStatusZero) {
     expectExitStatusZero();
 }
 
-// The program registers no close callback: freeglut's default close action ends the process
-// through a normal exit, also in flight.
+// A close ends freeglut's main loop after its own teardown, and main returns the status: the
+// process ends through a normal exit, also in flight.
 TEST_F(WindowsProgramTest, ClosingTheWindowEndsItWithStatusZero) {
     run.type(keySpace);
     ASSERT_FALSE(run.waitForOutput(1, Seconds(10)).empty());

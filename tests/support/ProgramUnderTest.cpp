@@ -102,7 +102,8 @@ int runCommand(const std::vector<std::string>& argv) {
 }
 
 ProgramUnderTest::ProgramUnderTest(const std::string& path, const std::vector<std::string>& args,
-                                   const std::vector<std::string>& givenEnvironment) {
+                                   const std::vector<std::string>& givenEnvironment,
+                                   const StandardOutput& output) {
     // The program ends through exit() with its GL context alive, as designed, and Mesa unloads
     // its driver before the leak checker runs, so the driver's own allocations would be
     // reported unnamed. Leaks of the program itself are checked by a dedicated run.
@@ -122,11 +123,30 @@ ProgramUnderTest::ProgramUnderTest(const std::string& path, const std::vector<st
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    switch (output.kind) {
+    case StandardOutput::Kind::pipe:
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        break;
+    case StandardOutput::Kind::file:
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.path.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        break;
+    case StandardOutput::Kind::closed:
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+        break;
+    }
     posix_spawn_file_actions_adddup2(&actions, errorFds[1], STDERR_FILENO);
     for (int fd : {fds[0], fds[1], errorFds[0], errorFds[1]}) {
         posix_spawn_file_actions_addclose(&actions, fd);
     }
+    // A test runner may ignore SIGPIPE, and the child would inherit that.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
     std::vector<std::string> argvStrings{path};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
@@ -150,19 +170,28 @@ ProgramUnderTest::ProgramUnderTest(const std::string& path, const std::vector<st
 
     pid_t child = 0;
     const int failed =
-        posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn(&child, path.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close(fds[1]);
     close(errorFds[1]);
-    if (failed != 0) {
+    if (output.kind != StandardOutput::Kind::pipe) {
         close(fds[0]);
+        fds[0] = -1;
+    }
+    if (failed != 0) {
+        if (fds[0] >= 0) {
+            close(fds[0]);
+        }
         close(errorFds[0]);
         throw std::runtime_error("could not start " + path + ": " + std::strerror(failed));
     }
     processId = child;
     outputFd = fds[0];
     errorFd = errorFds[0];
-    fcntl(outputFd, F_SETFL, fcntl(outputFd, F_GETFL) | O_NONBLOCK);
+    if (outputFd >= 0) {
+        fcntl(outputFd, F_SETFL, fcntl(outputFd, F_GETFL) | O_NONBLOCK);
+    }
     fcntl(errorFd, F_SETFL, fcntl(errorFd, F_GETFL) | O_NONBLOCK);
     XSetErrorHandler(ignoreXError);
     display = XOpenDisplay(nullptr);
@@ -314,10 +343,18 @@ std::string ProgramUnderTest::waitForOutput(size_t bytes, Seconds timeout) {
     return takeOutput();
 }
 
+void ProgramUnderTest::closeOutput() {
+    takeOutputInto();
+    if (outputFd >= 0) {
+        close(outputFd);
+        outputFd = -1;
+    }
+}
+
 void ProgramUnderTest::takeOutputInto() {
     char chunk[65536];
     for (const auto& [fd, into] : {std::pair{outputFd, &pending}, std::pair{errorFd, &errors}}) {
-        for (;;) {
+        while (fd >= 0) {
             const ssize_t n = read(fd, chunk, sizeof chunk);
             if (n <= 0) {
                 break;

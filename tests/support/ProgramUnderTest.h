@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/BackBuffer.h"
+#include "support/StandardOutput.h"
 
 // A window's place and size on the screen, in pixels.
 struct WindowGeometry {
@@ -21,9 +22,12 @@ class ProgramUnderTest {
   public:
     using Seconds = std::chrono::duration<double>;
 
-    // Starts the program at path with the given arguments and its standard output on a pipe.
+    // Starts the program at path with the given arguments, its standard output where output
+    // says (by default on a pipe that takeOutput reads) and SIGPIPE at its default action, as a
+    // shell starts a program.
     explicit ProgramUnderTest(const std::string& path, const std::vector<std::string>& args = {},
-                              const std::vector<std::string>& environment = {});
+                              const std::vector<std::string>& environment = {},
+                              const StandardOutput& output = StandardOutput::intoPipe());
     // Kills the program if it still runs.
     ~ProgramUnderTest();
     ProgramUnderTest(const ProgramUnderTest&) = delete;
@@ -64,6 +68,8 @@ class ProgramUnderTest {
     std::string takeErrors();
     // Waits until at least bytes of new output are available, or the timeout; returns them.
     std::string waitForOutput(size_t bytes, Seconds timeout);
+    // Closes the reading end of the output pipe, as a reader that has gone away does.
+    void closeOutput();
 
     // Lets the program run for a while, collecting its output so that it never blocks on a
     // full pipe.
