@@ -1,4 +1,5 @@
-// Pictures as the page tests read them: RGB pixels, top row first, from the canvas's PNG.
+// Pictures as the page tests and the agreement measurement read them: RGB pixels, top row first,
+// from the canvas's PNG, from an X window dump (xwd), and written back as PNG to look at.
 
 import zlib from "node:zlib";
 
@@ -111,6 +112,83 @@ export function decodePng(png) {
             line.copy(pixels, (row * width + x) * 3, x * channels, x * channels + 3);
         }
         previous = line;
+    }
+    return new Picture(width, height, pixels);
+}
+
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+});
+
+function crc32(bytes) {
+    let c = 0xffffffff;
+    for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+}
+
+function pngChunk(type, body) {
+    const typed = Buffer.concat([Buffer.from(type, "latin1"), body]);
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(body.length);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(typed));
+    return Buffer.concat([length, typed, crc]);
+}
+
+// An 8-bit RGB PNG of the picture, every row unfiltered.
+export function encodePng(picture) {
+    const header = Buffer.alloc(13);
+    header.writeUInt32BE(picture.width, 0);
+    header.writeUInt32BE(picture.height, 4);
+    header[8] = 8; // bits per channel
+    header[9] = 2; // RGB
+    const stride = picture.width * 3;
+    const raw = Buffer.alloc((stride + 1) * picture.height);
+    for (let row = 0; row < picture.height; row++) {
+        picture.pixels.copy(raw, row * (stride + 1) + 1, row * stride, (row + 1) * stride);
+    }
+    return Buffer.concat([
+        Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+        pngChunk("IHDR", header),
+        pngChunk("IDAT", zlib.deflateSync(raw)),
+        pngChunk("IEND", Buffer.alloc(0)),
+    ]);
+}
+
+// Decodes an X window dump as `xwd -id` writes it: a header of big-endian 32-bit fields, the
+// window's name, the colour map, then the pixels in the server's byte order. Only what a 24-bit
+// X server gives is read: true colour in 24 or 32 bits per pixel, a whole byte per channel.
+export function decodeXwd(dump) {
+    const field = (i) => dump.readUInt32BE(4 * i);
+    const [headerSize, version, format] = [field(0), field(1), field(2)];
+    const [width, height, byteOrder, bitsPerPixel, bytesPerLine] =
+        [field(4), field(5), field(7), field(11), field(12)];
+    const masks = [field(14), field(15), field(16)];
+    const colourMapEntries = field(19);
+    const bytes = bitsPerPixel / 8;
+    // Each channel's byte within a pixel.
+    const offsets = masks.map((mask) => {
+        const byte = [0, 1, 2, 3].find((b) => mask === 0xff * 2 ** (8 * b));
+        return byte === undefined ? undefined : byteOrder === 0 ? byte : bytes - 1 - byte;
+    });
+    if (version !== 7 || format !== 2 || (bytes !== 3 && bytes !== 4) ||
+        offsets.some((o) => o === undefined || o >= bytes)) {
+        throw new Error(`unsupported xwd dump: version ${version}, format ${format}, ` +
+            `${bitsPerPixel} bits per pixel, masks ${masks.map((m) => m.toString(16))}`);
+    }
+    const [red, green, blue] = offsets;
+    const start = headerSize + 12 * colourMapEntries;
+    const pixels = Buffer.alloc(width * height * 3);
+    for (let y = 0; y < height; y++) {
+        let from = start + y * bytesPerLine;
+        let to = y * width * 3;
+        for (let x = 0; x < width; x++, from += bytes, to += 3) {
+            pixels[to] = dump[from + red];
+            pixels[to + 1] = dump[from + green];
+            pixels[to + 2] = dump[from + blue];
+        }
     }
     return new Picture(width, height, pixels);
 }
