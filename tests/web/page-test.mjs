@@ -276,3 +276,34 @@ test("Space launches arcs in whole frames of 14 items, Enter stops them, Space a
     assert.deepEqual(errors, []);
     await page.close();
 });
+
+test("without WebGL 2 the page says what it needs, hides the canvas and never loads the program", async () => {
+    const page = await chromium.browser.newPage();
+    await page.setViewport(fullView);
+    // A browser without WebGL 2 answers null when a canvas is asked for a WebGL 2 context.
+    await page.evaluateOnNewDocument(() => {
+        const getContext = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+            return type === "webgl2" ? null : getContext.call(this, type, ...rest);
+        };
+    });
+    const requested = [];
+    const printed = [];
+    const errors = [];
+    page.on("request", (request) => requested.push(new URL(request.url()).pathname));
+    page.on("console", (message) => printed.push(message.text()));
+    page.on("pageerror", (error) => errors.push(String(error)));
+    // Until nothing more is fetched: the program's script would be requested on loading.
+    await page.goto(server.url, { waitUntil: "networkidle0" });
+    const status = await page.$eval("#status", (s) => s.textContent);
+    assert.match(status, /needs WebGL 2/);
+    assert.match(status, /hardware acceleration and WebGL turned on/);
+    assert.equal(await page.$eval("#status", (s) => getComputedStyle(s).display), "block");
+    assert.equal(await page.$eval("#canvas", (c) => getComputedStyle(c).display), "none");
+    assert.deepEqual(requested, ["/"], "neither projectiles.js nor projectiles.wasm is fetched");
+    await page.keyboard.press("Space");
+    assert.equal(await page.$eval("#console", (p) => p.textContent), "");
+    assert.deepEqual(printed, []);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
