@@ -332,7 +332,11 @@ async function desktopPictures(program, schedule) {
 // Measures the page, served at url and opened in the browser, against the desktop program at
 // the path program: for each of agreementPictures its name and description, both pictures, the
 // seconds after start each was taken and the comparison of compareClasses. The page is pictured
-// first, since it is the slower to start; the desktop program then keeps to its times.
+// first, since it is the slower to start; the desktop program then keeps to its times. A page
+// test bounds the result, e.g.
+//     for (const r of await measureAgreement(chromium.browser, server.url, program))
+//         assert.ok(r.differing <= bound[r.name], describeAgreement(r));
+// It needs xdotool, xwd (x11-apps) and Xvfb, and no X display of its own.
 export async function measureAgreement(browser, url, program) {
     const page = await pagePictures(browser, url);
     const desktop = await desktopPictures(program, page.map((p) => p.seconds));
