@@ -5,12 +5,14 @@
 #   --test    then runs the page tests in Debian's headless Chromium; the page's picture in
 #             flight is left in build/web-test/page.png (with --readme also in docs/web-page.png)
 #   --rate    then prints the page's frame rate in flight, measured in headless Chromium
-# Usage: web.sh [--serve | --test [--readme] | --rate]
+#   --agree   then measures how closely the page's pictures agree with the desktop program's
+#             (a Release build in build/release), RUNS times (default once)
+# Usage: web.sh [--serve | --test [--readme] | --rate | --agree [RUNS]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-    echo "usage: $0 [--serve | --test [--readme] | --rate]" >&2
+    echo "usage: $0 [--serve | --test [--readme] | --rate | --agree [RUNS]]" >&2
     exit 2
 }
 mode=${1:-}
@@ -25,11 +27,12 @@ case "$mode" in
     *) usage ;;
     esac
     ;;
+--agree) [[ $# -le 2 ]] || usage ;;
 *) usage ;;
 esac
 
 browser=
-[[ "$mode" == --test || "$mode" == --rate ]] && browser=1
+[[ "$mode" == --test || "$mode" == --rate || "$mode" == --agree ]] && browser=1
 if [[ -n "$browser" ]]; then
     scripts/install-deps.sh --web --browser
 else
@@ -80,5 +83,14 @@ case "$mode" in
     ;;
 --rate)
     exec node tests/web/page-rate.mjs build/web "$runner"
+    ;;
+--agree)
+    # The desktop program runs on a private Xvfb server of the measurement's own, keyed with
+    # xdotool and pictured with xwd.
+    scripts/install-deps.sh xvfb xdotool x11-apps
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_TESTS=OFF >/dev/null
+    cmake --build build/release --parallel "$(nproc)" --target projectiles >/dev/null
+    exec node tests/web/page-agreement.mjs build/web "$runner" build/release/src/app/projectiles \
+        "${2:-1}"
     ;;
 esac

@@ -8,6 +8,10 @@ import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 
+// Wide and tall enough that the page shows the 1680 x 1050 canvas at its own size, one pixel per
+// pixel.
+export const fullView = { width: 1700, height: 1250, deviceScaleFactor: 1 };
+
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
 
 // Serves the files of the folder (index.html at /) until close() is called on the result; its
@@ -82,4 +86,15 @@ export async function openPage(browser, url, viewport) {
         timeout: 30000,
     });
     return { page, printed, errors };
+}
+
+// Resolves once the page has drawn n more frames.
+export function frames(page, n) {
+    return page.evaluate(
+        (count) =>
+            new Promise((resolve) => {
+                const step = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => step(left - 1)));
+                step(count);
+            }),
+        n);
 }

@@ -5,7 +5,7 @@
 
 import path from "node:path";
 
-import { launchChromium, openPage, servePage } from "./browser.mjs";
+import { fullView, launchChromium, openPage, servePage } from "./browser.mjs";
 
 const [pageFolder, runnerFolder] = process.argv.slice(2).map((p) => path.resolve(p));
 const windowStart = 5; // seconds after Space
@@ -16,8 +16,7 @@ const sleepUntil = (time) => new Promise((resolve) => setTimeout(resolve, time -
 const server = await servePage(pageFolder);
 const chromium = await launchChromium(runnerFolder);
 try {
-    const { page, printed } = await openPage(chromium.browser, server.url,
-        { width: 1700, height: 1250, deviceScaleFactor: 1 });
+    const { page, printed } = await openPage(chromium.browser, server.url, fullView);
     await page.keyboard.press("Space");
     const start = Date.now();
     // Every frame in flight prints its 14 items in one piece.
