@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -37,6 +38,35 @@ void main() {
 }
 )";
 
+// The same for trail points, read from a window onto the trail's buffer rather than from
+// attributes: every instance draws a batch of spheres, whose vertices are numbered on from one
+// sphere to the next, so that a few instances draw a whole trail. (A software renderer such as
+// SwiftShader pays for every instance as for a draw call of its own.) A point near the target
+// is red, every other the projectile's colour.
+// Its sizes are filled in where it is compiled.
+constexpr const char* trailVertexShader = R"(
+precision highp float;
+layout(location = 0) in vec3 vertex;
+layout(std140) uniform Trail {
+    vec4 points[pointsPerWindow];
+};
+uniform int first;
+uniform vec3 ownColour;
+uniform mat4 base;
+uniform mat4 projection;
+uniform mat4 linear;
+flat out vec3 shade;
+void main() {
+    vec4 point = points[first + gl_InstanceID * spheresPerInstance +
+                        gl_VertexID / verticesPerSphere];
+    vec4 eye = base[0] * point.x + base[1] * point.y + base[2] * point.z + base[3];
+    vec4 last = projection[0] * eye.x + projection[1] * eye.y + projection[2] * eye.z +
+                projection[3] * eye.w;
+    gl_Position = linear[0] * vertex.x + linear[1] * vertex.y + linear[2] * vertex.z + last;
+    shade = point.w != 0.0 ? vec3(1.0, 0.0, 0.0) : ownColour;
+}
+)";
+
 // Lines come already transformed, in clip coordinates.
 constexpr const char* lineVertexShader = R"(#version 300 es
 precision highp float;
@@ -58,6 +88,22 @@ void main() {
     pixel = vec4(shade, 1.0);
 }
 )";
+
+// Spheres in one instance of the trail's batch: enough that a few instances draw a trail, few
+// enough that the batch's vertices keep to 16-bit indices.
+constexpr std::size_t spheresPerInstance = 64;
+constexpr GLuint trailBlockBinding = 0;
+
+// The trail's shader with its sizes.
+std::string trailShaderSource() {
+    const SphereMesh& ball =
+        SphereMesh::of(static_cast<double>(ballSphereRadius), ballSphereSlices, ballSphereStacks);
+    return "#version 300 es\nconst int pointsPerWindow = " +
+           std::to_string(TrailInstances::windowPoints) +
+           ";\nconst int spheresPerInstance = " + std::to_string(spheresPerInstance) +
+           ";\nconst int verticesPerSphere = " + std::to_string(ball.points.size()) + ";\n" +
+           trailVertexShader;
+}
 
 constexpr GLuint vertexAttribute = 0;
 constexpr GLuint offsetAttribute = 1;
@@ -84,6 +130,7 @@ ViewFrustum frustumOf(const Matrix4& modelView, const Matrix4& projection) {
     return ViewFrustum::fromMatrices(m, p);
 }
 
+
 // GL's lines are at least one pixel wide and as many pixels as their width rounds to.
 bool widerThanAPixel(float width) {
     return std::lround(std::max(1.0f, width)) > 1;
@@ -94,13 +141,37 @@ bool widerThanAPixel(float width) {
 Gles3Renderer::Gles3Renderer()
     : shapeProgram(shapeVertexShader, flatFragmentShader),
       lineProgram(lineVertexShader, flatFragmentShader),
-      baseUniform(shapeProgram.uniform("base")),
-      projectionUniform(shapeProgram.uniform("projection")),
-      linearUniform(shapeProgram.uniform("linear")) {
+      trailProgram(trailShaderSource().c_str(), flatFragmentShader),
+      shapeUniforms{shapeProgram.uniform("base"), shapeProgram.uniform("projection"),
+                    shapeProgram.uniform("linear")},
+      trailUniforms{trailProgram.uniform("base"), trailProgram.uniform("projection"),
+                    trailProgram.uniform("linear")},
+      trailFirstUniform(trailProgram.uniform("first")),
+      trailColourUniform(trailProgram.uniform("ownColour")) {
     const SphereMesh& ball =
         SphereMesh::of(static_cast<double>(ballSphereRadius), ballSphereSlices, ballSphereStacks);
     loadMesh(sphere, ball.points.data(), ball.points.size() * sizeof(ShapeVertex),
              ball.triangles.data(), ball.triangles.size(), GL_TRIANGLES);
+    // The trail's batch: the sphere again and again, each copy's vertices numbered on from the
+    // last's.
+    std::vector<ShapeVertex> batchPoints;
+    std::vector<unsigned short> batchTriangles;
+    for (std::size_t k = 0; k < spheresPerInstance; ++k) {
+        batchPoints.insert(batchPoints.end(), ball.points.begin(), ball.points.end());
+        for (const std::uint16_t index : ball.triangles) {
+            batchTriangles.push_back(static_cast<unsigned short>(index + k * ball.points.size()));
+        }
+    }
+    loadMesh(sphereBatch, batchPoints.data(), batchPoints.size() * sizeof(ShapeVertex),
+             batchTriangles.data(), batchTriangles.size(), GL_TRIANGLES);
+    indicesPerSphere = static_cast<GLsizei>(ball.triangles.size());
+    glUniformBlockBinding(trailProgram.id(), glGetUniformBlockIndex(trailProgram.id(), "Trail"),
+                          trailBlockBinding);
+    // A window must start at a multiple of this many bytes.
+    GLint alignment = 1;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+    windowAlignment = std::max<std::size_t>(
+        1, static_cast<std::size_t>(alignment) / TrailInstances::pointBytes);
 
     glGenBuffers(1, &lineBuffer);
     glGenBuffers(1, &instanceBuffer);
@@ -118,7 +189,7 @@ Gles3Renderer::Gles3Renderer()
 }
 
 Gles3Renderer::~Gles3Renderer() {
-    for (Mesh* mesh : {&sphere, &torus}) {
+    for (Mesh* mesh : {&sphere, &sphereBatch, &torus}) {
         glDeleteVertexArrays(1, &mesh->vertexArray);
         glDeleteBuffers(1, &mesh->vertices);
         glDeleteBuffers(1, &mesh->indices);
@@ -378,6 +449,7 @@ void Gles3Renderer::projectile(const Projectile& projectile) {
     const Trail& trail = projectile.trail;
     TrailInstances& instances = trails[&projectile];
     instances.sync(projectile);
+    const float* own = projectile.color;
     // Runs of the trail wholly out of view are passed over by their boxes, single points by
     // their spheres; what is left goes in runs of consecutive points that are all culled or all
     // drawn whole.
@@ -390,8 +462,9 @@ void Gles3Renderer::projectile(const Projectile& projectile) {
         for (std::size_t i = run * Trail::runLength; i < end; ++i) {
             const TrailPoint& p = trail[i];
             if (!frustum.excludesSphere(p.x, p.y, p.z, radius)) {
-                addTrailRun(view, instances.buffer(), i, 1,
-                            frustum.sphereBeyondNearPlane(p.x, p.y, p.z, radius));
+                addTrailRun({view, instances.buffer(), i, 1,
+                             frustum.sphereBeyondNearPlane(p.x, p.y, p.z, radius),
+                             {own[0], own[1], own[2]}});
             }
         }
     }
@@ -406,17 +479,16 @@ void Gles3Renderer::projectile(const Projectile& projectile) {
     }
 }
 
-void Gles3Renderer::addTrailRun(std::size_t view, GLuint buffer, std::size_t first,
-                                std::size_t count, bool culled) {
+void Gles3Renderer::addTrailRun(const TrailRun& run) {
     if (!trailRuns.empty()) {
-        InstanceRun& last = trailRuns.back();
-        if (last.view == view && last.buffer == buffer && last.culled == culled &&
-            last.first + last.count == first) {
-            last.count += count;
+        TrailRun& last = trailRuns.back();
+        if (last.view == run.view && last.buffer == run.buffer && last.culled == run.culled &&
+            last.first + last.count == run.first) {
+            last.count += run.count;
             return;
         }
     }
-    trailRuns.push_back({view, buffer, first, count, culled});
+    trailRuns.push_back(run);
 }
 
 void Gles3Renderer::finishFrame() {
@@ -428,19 +500,54 @@ void Gles3Renderer::present() {
     swapWindowBuffers();
 }
 
-void Gles3Renderer::useView(std::size_t view) {
-    if (view == shownView) {
+void Gles3Renderer::useView(const ViewUniforms& uniforms, std::size_t view,
+                            std::size_t& shown) {
+    if (view == shown) {
         return;
     }
     const ShapeView& v = views[view];
-    glUniformMatrix4fv(baseUniform, 1, GL_FALSE, v.base.m);
-    glUniformMatrix4fv(projectionUniform, 1, GL_FALSE, v.projection.m);
-    glUniformMatrix4fv(linearUniform, 1, GL_FALSE, v.linear.m);
-    shownView = view;
+    glUniformMatrix4fv(uniforms.base, 1, GL_FALSE, v.base.m);
+    glUniformMatrix4fv(uniforms.projection, 1, GL_FALSE, v.projection.m);
+    glUniformMatrix4fv(uniforms.linear, 1, GL_FALSE, v.linear.m);
+    shown = view;
+}
+
+void Gles3Renderer::drawTrailRun(const TrailRun& run) {
+    useView(trailUniforms, run.view, shownTrailView);
+    glUniform3fv(trailColourUniform, 1, run.colour);
+    // Window by window: each starts where the buffer allows one to start, at or before the
+    // first point still to draw, and holds the next points up to its end.
+    std::size_t next = run.first;
+    const std::size_t end = run.first + run.count;
+    while (next < end) {
+        const std::size_t windowStart = next - next % windowAlignment;
+        const std::size_t points = std::min(end, windowStart + TrailInstances::windowPoints) - next;
+        glBindBufferRange(GL_UNIFORM_BUFFER, trailBlockBinding, run.buffer,
+                          static_cast<GLintptr>(windowStart * TrailInstances::pointBytes),
+                          static_cast<GLsizeiptr>(TrailInstances::windowPoints *
+                                                  TrailInstances::pointBytes));
+        // Whole batches, then the spheres left over as the first of one more batch.
+        const std::size_t batches = points / spheresPerInstance;
+        const std::size_t left = points % spheresPerInstance;
+        GLint first = static_cast<GLint>(next - windowStart);
+        if (batches > 0) {
+            glUniform1i(trailFirstUniform, first);
+            glDrawElementsInstanced(GL_TRIANGLES,
+                                    static_cast<GLsizei>(spheresPerInstance) * indicesPerSphere,
+                                    GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(batches));
+            first += static_cast<GLint>(batches * spheresPerInstance);
+        }
+        if (left > 0) {
+            glUniform1i(trailFirstUniform, first);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(left) * indicesPerSphere,
+                                    GL_UNSIGNED_SHORT, nullptr, 1);
+        }
+        next += points;
+    }
 }
 
 void Gles3Renderer::drawRun(const Mesh& mesh, const InstanceRun& run, GLuint frameBuffer) {
-    useView(run.view);
+    useView(shapeUniforms, run.view, shownShapeView);
     glBindBuffer(GL_ARRAY_BUFFER, run.buffer != 0 ? run.buffer : frameBuffer);
     const std::size_t at = run.first * sizeof(ShapeInstance);
     glVertexAttribPointer(offsetAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeInstance),
@@ -501,28 +608,32 @@ void Gles3Renderer::flush() {
                      frameInstances.data(), GL_STREAM_DRAW);
     }
     if (!ringRuns.empty() || !ballRuns.empty() || !trailRuns.empty()) {
+        shownShapeView = static_cast<std::size_t>(-1);
+        shownTrailView = static_cast<std::size_t>(-1);
         glUseProgram(shapeProgram.id());
-        shownView = static_cast<std::size_t>(-1);
         glBindVertexArray(torus.vertexArray);
         for (const InstanceRun& run : ringRuns) {
             drawRun(torus, run, instanceBuffer);
         }
         // The culled spheres, then those drawn whole: the capability changes twice a frame.
-        glBindVertexArray(sphere.vertexArray);
         for (bool culled : {true, false}) {
             if (culled) {
                 glEnable(GL_CULL_FACE);
             } else {
                 glDisable(GL_CULL_FACE);
             }
+            glUseProgram(shapeProgram.id());
+            glBindVertexArray(sphere.vertexArray);
             for (const InstanceRun& run : ballRuns) {
                 if (run.culled == culled) {
                     drawRun(sphere, run, instanceBuffer);
                 }
             }
-            for (const InstanceRun& run : trailRuns) {
+            glUseProgram(trailProgram.id());
+            glBindVertexArray(sphereBatch.vertexArray);
+            for (const TrailRun& run : trailRuns) {
                 if (run.culled == culled) {
-                    drawRun(sphere, run, instanceBuffer);
+                    drawTrailRun(run);
                 }
             }
         }
@@ -538,6 +649,7 @@ void Gles3Renderer::flush() {
     // GL is left as a fixed-function drawing would find it.
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBufferBase(GL_UNIFORM_BUFFER, trailBlockBinding, 0);
     glUseProgram(0);
     thinLines.clear();
     wideLines.clear();

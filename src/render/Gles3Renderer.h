@@ -17,12 +17,14 @@
 // The page's back end, on OpenGL ES 3.0 (WebGL2 in the browser), which has no fixed-function
 // pipeline. The matrices are kept on the CPU in GL's own float arithmetic and handed to small
 // shaders; lines are gathered on the CPU, those wider than a pixel as the parallelograms GL
-// fills for them; every ball, trail point and ring is an instance of a mesh built once, and
-// trail points stay on the GPU once sent. What a frame draws waits until the frame is finished
-// and then goes to GL in a handful of draw calls, a kind of geometry at a time: with the depth
-// test on and every fragment opaque, the order of draws decides only between fragments of equal
-// depth, and those it keeps as GL would (a ball before the trail point it sits on, the first of
-// the balls that rest together first).
+// fills for them. Every ball and ring is an instance of a mesh built once. Trail points stay in
+// GPU buffers once sent and are drawn 64 to an instance of a batch of spheres, read from the
+// buffer as a uniform block: a software renderer such as the browsers' SwiftShader pays for
+// every instance as for a draw call of its own. What a frame draws waits until the frame is
+// finished and then goes to GL a kind of geometry at a time, in a few dozen draw calls: with
+// the depth test on and every fragment opaque, the order of draws decides only between
+// fragments of equal depth, and those it keeps as GL would (a ball before the trail point it
+// sits on, the first of the balls that rest together first).
 class Gles3Renderer final : public Renderer {
   public:
     // Compiles the shaders and loads the sphere; needs a current OpenGL ES 3.0 context, or a
@@ -93,6 +95,21 @@ class Gles3Renderer final : public Renderer {
         std::size_t count;
         bool culled; // back faces culled: every sphere of the run lies beyond the near plane
     };
+    // Consecutive points of one trail drawn together, all culled or all whole.
+    struct TrailRun {
+        std::size_t view;
+        GLuint buffer;
+        std::size_t first;
+        std::size_t count;
+        bool culled;
+        float colour[3]; // the projectile's: every point not near the target
+    };
+    // Where a program takes a view's matrices.
+    struct ViewUniforms {
+        GLint base;
+        GLint projection;
+        GLint linear;
+    };
     // A ball to draw, waiting for its place among the frame's instances.
     struct Ball {
         ShapeInstance instance;
@@ -105,21 +122,26 @@ class Gles3Renderer final : public Renderer {
     const Matrix4& modelViewProjection();
     // The index of the frame's view with these matrices, added if it is new.
     std::size_t viewFor(const Matrix4& base, const Matrix4& linear);
-    void useView(std::size_t view);
+    void useView(const ViewUniforms& uniforms, std::size_t view, std::size_t& shown);
     void loadMesh(Mesh& mesh, const void* vertices, std::size_t vertexBytes,
                   const unsigned short* indices, std::size_t indexCount, GLenum mode);
     void drawRun(const Mesh& mesh, const InstanceRun& run, GLuint frameBuffer);
-    // Appends instances [first, first + count) of a trail's buffer to the frame's runs, joining
-    // the run before when it continues it.
-    void addTrailRun(std::size_t view, GLuint buffer, std::size_t first, std::size_t count,
-                     bool culled);
+    void drawTrailRun(const TrailRun& run);
+    // Appends a run of trail points to the frame's, joining the run before when it continues it.
+    void addTrailRun(const TrailRun& run);
 
     GlesProgram shapeProgram;
     GlesProgram lineProgram;
-    GLint baseUniform;
-    GLint projectionUniform;
-    GLint linearUniform;
+    GlesProgram trailProgram;
+    ViewUniforms shapeUniforms;
+    ViewUniforms trailUniforms;
+    GLint trailFirstUniform;
+    GLint trailColourUniform;
+    GLsizei indicesPerSphere = 0;
+    // Points by which a window onto a trail's buffer may start.
+    std::size_t windowAlignment = 1;
     Mesh sphere;
+    Mesh sphereBatch;
     Mesh torus;
     double torusShape[2] = {0.0, 0.0};
     int torusSegments[2] = {0, 0};
@@ -144,11 +166,12 @@ class Gles3Renderer final : public Renderer {
     std::vector<LineVertex> thinLines;
     std::vector<LineVertex> wideLines;
     std::vector<ShapeView> views;
-    std::size_t shownView = static_cast<std::size_t>(-1);
+    std::size_t shownShapeView = static_cast<std::size_t>(-1);
+    std::size_t shownTrailView = static_cast<std::size_t>(-1);
     std::vector<ShapeInstance> ringInstances;
     std::vector<InstanceRun> ringRuns;
     std::vector<Ball> balls;
-    std::vector<InstanceRun> trailRuns;
+    std::vector<TrailRun> trailRuns;
     std::vector<ShapeInstance> frameInstances;
 
     std::unordered_map<const Projectile*, TrailInstances> trails;

@@ -9,12 +9,12 @@
 
 namespace {
 
-// Instances a new buffer holds at first: a few seconds of flight, so that a flight's buffer is
-// made larger only a handful of times.
+// Points a new buffer holds at first: a few seconds of flight, so that a flight's buffer is made
+// larger only a handful of times.
 constexpr std::size_t firstCapacity = 1024;
 
-constexpr GLsizeiptr bytes(std::size_t instances) {
-    return static_cast<GLsizeiptr>(instances * sizeof(ShapeInstance));
+constexpr GLsizeiptr bytes(std::size_t points) {
+    return static_cast<GLsizeiptr>(points * TrailInstances::pointBytes);
 }
 
 } // namespace
@@ -28,38 +28,35 @@ TrailInstances::~TrailInstances() {
 void TrailInstances::sync(const Projectile& projectile) {
     const Trail& trail = projectile.trail;
     const float targetNow[3] = {projectile.target.x, projectile.target.y, projectile.target.z};
-    // Compared bit for bit: a colour that changed in any way is a colour to draw anew.
+    // The colour is the shader's to give; only which points are near the target is kept here.
     if (trail.version() != trailVersion || trail.size() < count ||
-        std::memcmp(colour, projectile.color, sizeof colour) != 0 ||
         std::memcmp(target, targetNow, sizeof target) != 0) {
         count = 0;
         trailVersion = trail.version();
-        std::memcpy(colour, projectile.color, sizeof colour);
         std::memcpy(target, targetNow, sizeof target);
     }
     if (trail.size() == count) {
         return;
     }
     reserve(trail.size());
-    std::vector<ShapeInstance> added;
-    added.reserve(trail.size() - count);
+    std::vector<float> added;
+    added.reserve(4 * (trail.size() - count));
     for (std::size_t i = count; i < trail.size(); ++i) {
         const TrailPoint& p = trail[i];
         const bool hit = nearTarget(Vector3(p.x, p.y, p.z), projectile.target);
-        added.push_back(hit ? ShapeInstance{{p.x, p.y, p.z}, {1.0f, 0.0f, 0.0f}}
-                            : ShapeInstance{{p.x, p.y, p.z}, {colour[0], colour[1], colour[2]}});
+        added.insert(added.end(), {p.x, p.y, p.z, hit ? 1.0f : 0.0f});
     }
     glBindBuffer(GL_ARRAY_BUFFER, gpuBuffer);
-    glBufferSubData(GL_ARRAY_BUFFER, bytes(count), bytes(added.size()), added.data());
+    glBufferSubData(GL_ARRAY_BUFFER, bytes(count), bytes(trail.size() - count), added.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     count = trail.size();
 }
 
-void TrailInstances::reserve(std::size_t instances) {
-    if (instances <= capacity) {
+void TrailInstances::reserve(std::size_t points) {
+    if (points + windowPoints <= capacity) {
         return;
     }
-    const std::size_t larger = std::max({instances, 2 * capacity, firstCapacity});
+    const std::size_t larger = std::max({points + windowPoints, 2 * capacity, firstCapacity});
     GLuint grown = 0;
     glGenBuffers(1, &grown);
     glBindBuffer(GL_COPY_WRITE_BUFFER, grown);

@@ -12,7 +12,7 @@
 #include "app/VectorGizmo.h"
 #include "render/FixedFunctionRenderer.h"
 #include "render/Gles3Renderer.h"
-#include "render/ShapeInstance.h"
+#include "render/TrailInstances.h"
 #include "support/BackBuffer.h"
 #include "support/CameraPose.h"
 #include "support/FleetColours.h"
@@ -36,8 +36,8 @@ Renderer* chosen = nullptr;
 struct GlCalls {
     std::size_t bytesUpdated = 0;  // glBufferSubData: trail points sent
     int drawCalls = 0;             // glDrawArrays and glDrawElementsInstanced
-    long sphereInstances = 0;      // instances of the sphere's triangles drawn
-    long ringInstances = 0;        // instances of the ring's lines drawn
+    long spheres = 0;              // spheres drawn, in instances of one or of a batch
+    long rings = 0;                // instances of the ring's lines drawn
 };
 GlCalls calls;
 
@@ -67,7 +67,12 @@ void __real_glDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, con
 void __wrap_glDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices,
                                     GLsizei instances) {
     ++calls.drawCalls;
-    (mode == GL_TRIANGLES ? calls.sphereInstances : calls.ringInstances) += instances;
+    // A sphere is 10 stacks of 10 slices, two triangles each: 600 indices.
+    if (mode == GL_TRIANGLES) {
+        calls.spheres += static_cast<long>(count / 600) * instances;
+    } else {
+        calls.rings += instances;
+    }
     __real_glDrawElementsInstanced(mode, count, type, indices, instances);
 }
 }
@@ -288,16 +293,19 @@ TEST_F(BackEnds, DrawAFrameInAHandfulOfCallsWithOnlyTheSpheresInView) {
         const long inView = spheresInView();
         calls = GlCalls{};
         frameThrough(page.get());
-        EXPECT_EQ(calls.sphereInstances, inView) << "of " << spheres << " spheres";
-        EXPECT_LT(calls.sphereInstances, spheres / 2) << "most of the trails are out of view";
-        EXPECT_EQ(calls.ringInstances, projectileCount);
-        // Lines, rings, balls, a run or two of each trail, the wide lines.
-        EXPECT_LE(calls.drawCalls, 4 + 2 * projectileCount) << calls.sphereInstances << " spheres";
+        EXPECT_EQ(calls.spheres, inView) << "of " << spheres << " spheres";
+        EXPECT_LT(calls.spheres, spheres / 2) << "most of the trails are out of view";
+        EXPECT_EQ(calls.rings, projectileCount);
+        // The lines, the rings, the balls, and for each trail's run in view its whole batches of
+        // spheres and the few left over.
+        EXPECT_LE(calls.drawCalls, 3 * projectileCount) << calls.spheres << " spheres";
     }
 }
 
 TEST_F(BackEnds, SendEachFrameOnlyWhatChangedSinceTheLast) {
-    const auto sent = [](long points) { return static_cast<std::size_t>(points) * sizeof(ShapeInstance); };
+    const auto sent = [](long points) {
+        return static_cast<std::size_t>(points) * TrailInstances::pointBytes;
+    };
     // A frame after more updates: the frame's own update of each flying projectile is the last.
     const auto frameAfter = [&](int updates) {
         BackBuffer frame;
@@ -331,9 +339,13 @@ TEST_F(BackEnds, SendEachFrameOnlyWhatChangedSinceTheLast) {
     EXPECT_LE(d.total - d.ropeOnGrid, otherDifferencesAllowed) << "the trails, moved on the GPU";
 
     paint(projectiles[3], distinctColour(3));
+    const BackBuffer repainted = frameAfter(0);
+    EXPECT_EQ(calls.bytesUpdated, 0u) << "a new colour is the shader's, not the points'";
+    EXPECT_GT(repainted.count(distinctColour(3)), 0);
+    projectiles[4].target = Vector3(5.0f, 1.0f, 0.0f);
     frameAfter(0);
-    EXPECT_EQ(calls.bytesUpdated, sent(static_cast<long>(projectiles[3].trail.size())))
-        << "a new colour sends that trail again, and only it";
+    EXPECT_EQ(calls.bytesUpdated, sent(static_cast<long>(projectiles[4].trail.size())))
+        << "a new target sends that trail again, and only it";
 
     launchFleet();
     frameAfter(1);
