@@ -128,10 +128,14 @@ export function differencePicture(desktop, page) {
 
 // The pictures measured, each reached from the one before by its keys. None is Space, so no
 // projectile flies and the only motion is the rope's.
+// Each picture is taken at its time after start (seconds) or, on a page too slow for that, as
+// soon as its keys are drawn: the rope falls slowly off the grid line it starts on, so pages
+// of different speeds are compared at the same moments of its fall.
 export const agreementPictures = [
-    { name: "start", what: "the first picture, no key", keys: [] },
+    { name: "start", what: "the first picture, no key", keys: [], at: 4 },
     {
         name: "gizmo",
+        at: 10,
         what: "tip at (-3, 2, 1): Left x6, Page Up x4, Down x2",
         keys: [...Array(6).fill("Left"), ...Array(4).fill("PageUp"), ...Array(2).fill("Down")],
     },
@@ -139,6 +143,7 @@ export const agreementPictures = [
         // Where the page test's keys leave the tip: on the x axis, where the white line hides
         // the red one at the same depth.
         name: "gizmo-on-x",
+        at: 16,
         what: "tip at (-0.5, 0, 0): then Right x5, Page Down x4, Up x2",
         keys: [...Array(5).fill("Right"), ...Array(4).fill("PageDown"), ...Array(2).fill("Up")],
     },
@@ -171,6 +176,7 @@ async function pagePictures(browser, url) {
             for (const key of step.keys) {
                 await page.keyboard.press(keyNames[key][1]);
             }
+            await sleep(start + step.at * 1000 - Date.now());
             const picture = await canvasPicture(page);
             taken.push({ picture, seconds: seconds(start) });
         }
