@@ -151,7 +151,7 @@ Gles3Renderer::Gles3Renderer()
     const SphereMesh& ball =
         SphereMesh::of(static_cast<double>(ballSphereRadius), ballSphereSlices, ballSphereStacks);
     loadMesh(sphere, ball.points.data(), ball.points.size() * sizeof(ShapeVertex),
-             ball.triangles.data(), ball.triangles.size(), GL_TRIANGLES);
+             ball.triangles.data(), ball.triangles.size(), GL_TRIANGLES, true);
     // The trail's batch: the sphere again and again, each copy's vertices numbered on from the
     // last's.
     std::vector<ShapeVertex> batchPoints;
@@ -163,7 +163,7 @@ Gles3Renderer::Gles3Renderer()
         }
     }
     loadMesh(sphereBatch, batchPoints.data(), batchPoints.size() * sizeof(ShapeVertex),
-             batchTriangles.data(), batchTriangles.size(), GL_TRIANGLES);
+             batchTriangles.data(), batchTriangles.size(), GL_TRIANGLES, false);
     indicesPerSphere = static_cast<GLsizei>(ball.triangles.size());
     glUniformBlockBinding(trailProgram.id(), glGetUniformBlockIndex(trailProgram.id(), "Trail"),
                           trailBlockBinding);
@@ -201,7 +201,7 @@ Gles3Renderer::~Gles3Renderer() {
 
 void Gles3Renderer::loadMesh(Mesh& mesh, const void* vertices, std::size_t vertexBytes,
                              const unsigned short* indices, std::size_t indexCount,
-                             GLenum mode) {
+                             GLenum mode, bool instanced) {
     if (mesh.vertexArray == 0) {
         glGenVertexArrays(1, &mesh.vertexArray);
         glGenBuffers(1, &mesh.vertices);
@@ -219,11 +219,15 @@ void Gles3Renderer::loadMesh(Mesh& mesh, const void* vertices, std::size_t verte
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(indexCount * sizeof(unsigned short)), indices,
                  GL_STATIC_DRAW);
-    // The instances' attributes are pointed at their buffer by each draw.
-    glEnableVertexAttribArray(offsetAttribute);
-    glVertexAttribDivisor(offsetAttribute, 1);
-    glEnableVertexAttribArray(colourAttribute);
-    glVertexAttribDivisor(colourAttribute, 1);
+    // The instances' attributes are pointed at their buffer by each draw. A browser's GL
+    // refuses to draw with an attribute enabled that has no buffer, so a mesh whose instances
+    // come from elsewhere leaves them off.
+    if (instanced) {
+        glEnableVertexAttribArray(offsetAttribute);
+        glVertexAttribDivisor(offsetAttribute, 1);
+        glEnableVertexAttribArray(colourAttribute);
+        glVertexAttribDivisor(colourAttribute, 1);
+    }
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -403,7 +407,7 @@ void Gles3Renderer::wireTorus(double innerRadius, double outerRadius, int sides,
             }
         }
         loadMesh(torus, mesh.points.data(), mesh.points.size() * sizeof(ShapeVertex),
-                 segments.data(), segments.size(), GL_LINES);
+                 segments.data(), segments.size(), GL_LINES, true);
         torusShape[0] = innerRadius;
         torusShape[1] = outerRadius;
         torusSegments[0] = sides;

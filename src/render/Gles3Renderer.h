@@ -124,7 +124,8 @@ class Gles3Renderer final : public Renderer {
     std::size_t viewFor(const Matrix4& base, const Matrix4& linear);
     void useView(const ViewUniforms& uniforms, std::size_t view, std::size_t& shown);
     void loadMesh(Mesh& mesh, const void* vertices, std::size_t vertexBytes,
-                  const unsigned short* indices, std::size_t indexCount, GLenum mode);
+                  const unsigned short* indices, std::size_t indexCount, GLenum mode,
+                  bool instanced);
     void drawRun(const Mesh& mesh, const InstanceRun& run, GLuint frameBuffer);
     void drawTrailRun(const TrailRun& run);
     // Appends a run of trail points to the frame's, joining the run before when it continues it.
