@@ -13,6 +13,8 @@ add_link_options(
     -sEXIT_RUNTIME=1
     # Trails grow without bound.
     -sALLOW_MEMORY_GROWTH=1
+    # Only a browser runs it: no code for Node.js or a shell.
+    -sENVIRONMENT=web
     # The per-frame flush reaches standard output's terminal through the file system.
     -sFORCE_FILESYSTEM=1
     # Drags move the camera by every pointer movement, and Esc ends the program without an error.
