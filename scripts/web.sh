@@ -41,7 +41,8 @@ fi
 # and under pipefail dpkg's broken pipe would fail the script.
 files=$(dpkg -L node-acorn)
 acorn=$(grep -m 1 '/acorn/package.json$' <<<"$files")
-export NODE_PATH="$(dirname "$(dirname "$acorn")")${NODE_PATH:+:$NODE_PATH}"
+NODE_PATH="$(dirname "$(dirname "$acorn")")${NODE_PATH:+:$NODE_PATH}"
+export NODE_PATH
 
 werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
