@@ -2,7 +2,7 @@
 # Installs what the tests need, builds, and runs every test through CTest on a private Xvfb
 # server: once in a normal build, with the web page's test in headless Chromium, once under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and once cross-built for Windows and run under
-# Wine. Then it makes the Debian package and checks it.
+# Wine. Then it makes the Debian package and checks it, and checks the Windows zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,4 +51,7 @@ if scripts/package.sh; then
 else
     status=1
 fi
+echo "== Windows zip =="
+package=$(sed -n 's/^PROJECTILES_WINDOWS_PACKAGE:INTERNAL=//p' build/windows/CMakeCache.txt)
+tests/packaging/check-windows-zip.sh build/windows "dist/$package.zip" || status=1
 exit $status
