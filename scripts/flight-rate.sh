@@ -76,6 +76,7 @@ for i in "${!starts[@]}"; do
     echo "frames ${starts[i]}-$((starts[i] + window_seconds)) s after Space: ${frames[i]}"
 done
 if [[ ${frames[0]} -gt 0 ]]; then
-    awk -v fe="${frames[0]}" -v fl="${frames[-1]}" 'BEGIN { printf "late / early: %.2f\n", fl / fe }'
+    awk -v fe="${frames[0]}" -v fl="${frames[-1]}" \
+        'BEGIN { printf "late / early: %.2f\n", fl / fe }'
 fi
 exit "$status"

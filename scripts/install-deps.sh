@@ -119,8 +119,8 @@ apt_get() {
     cat "$work/errors" >&2
     if [[ $status -eq 0 ]]; then
         say_going_on
-    elif grep -q '^E: \(Could not get lock\|Unable to acquire the dpkg frontend lock\|Unable to lock\)' \
-        "$work/errors"; then
+    elif grep -q -e '^E: Could not get lock' -e '^E: Unable to acquire the dpkg frontend lock' \
+        -e '^E: Unable to lock' "$work/errors"; then
         if [[ -e "$work/waiting" ]]; then
             held=$(cat "$work/waiting")
         elif [[ -n "$held" ]]; then

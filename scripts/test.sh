@@ -5,17 +5,17 @@
 # Wine. Then it makes the Debian package and checks it, and checks the Windows zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/program.sh
 
 scripts/install-deps.sh --test --package --web --browser
 
 jobs=$(nproc)
-werror=OFF
-[[ -n "${CI:-}" ]] && werror=ON
+werror=$(werror_setting)
 
 build() { # folder, extra cmake arguments...
     local folder=$1
     shift
-    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECTILES_WERROR=$werror \
+    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECTILES_WERROR="$werror" \
         -DPROJECTILES_TESTS=ON "$@" >/dev/null
     cmake --build "$folder" --parallel "$jobs"
 }
@@ -45,13 +45,13 @@ scripts/with-xvfb.sh scripts/with-wine.sh \
 
 echo "== Debian package =="
 if scripts/package.sh; then
-    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt)
+    version=$(cached_value build/package CMAKE_PROJECT_VERSION)
     scripts/with-xvfb.sh tests/packaging/check-package.sh build/package \
         "dist/projectiles_${version}_amd64.deb" || status=1
 else
     status=1
 fi
 echo "== Windows zip =="
-package=$(sed -n 's/^PROJECTILES_WINDOWS_PACKAGE:INTERNAL=//p' build/windows/CMakeCache.txt)
-tests/packaging/check-windows-zip.sh build/windows "dist/$package.zip" || status=1
+tests/packaging/check-windows-zip.sh build/windows \
+    "dist/$(cached_value build/windows PROJECTILES_WINDOWS_PACKAGE).zip" || status=1
 exit $status

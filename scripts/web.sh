@@ -55,12 +55,10 @@ acorn=$(grep -m 1 '/acorn/package.json$' <<<"$files")
 NODE_PATH="$(dirname "$(dirname "$acorn")")${NODE_PATH:+:$NODE_PATH}"
 export NODE_PATH
 
-werror=OFF
-[[ -n "${CI:-}" ]] && werror=ON
 # emcmake names its toolchain on the error stream; only failures are worth showing.
 mkdir -p build
 emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_TESTS=OFF \
-    -DPROJECTILES_WERROR=$werror >/dev/null 2>build/web-configure.log ||
+    -DPROJECTILES_WERROR="$(werror_setting)" >/dev/null 2>build/web-configure.log ||
     { cat build/web-configure.log >&2; exit 1; }
 cmake --build build/web-build --parallel "$(nproc)" >/dev/null
 

@@ -84,7 +84,7 @@ done
 version() { dpkg-query -W -f='${Version}' "$1"; }
 # The words given, each once, sorted and separated by commas.
 listed() { tr ' ' '\n' | sed '/^$/d' | sort -u | paste -s -d, | sed 's/,/, /g'; }
-rule="=============================================================================================="
+rule=$(printf '=%.0s' {1..94})
 width=${#rule}
 
 # A section's heading: the library, the files it was linked from, where its notice comes from;

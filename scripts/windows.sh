@@ -7,6 +7,7 @@
 # Usage: windows.sh [--tests] [CMAKE_ARGUMENT...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/program.sh
 
 tests=OFF
 if [[ "${1:-}" == "--tests" ]]; then
@@ -20,17 +21,14 @@ packages=(g++-mingw-w64-x86-64 dpkg-dev zip)
 [[ $tests == ON ]] && packages+=(googletest wine64 wine)
 scripts/install-deps.sh "${packages[@]}"
 
-werror=OFF
-[[ -n "${CI:-}" ]] && werror=ON
-
 freeglut=$(scripts/windows-freeglut.sh)
 echo "Configuring the Windows build in build/windows"
 cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_WERROR=$werror -DPROJECTILES_TESTS=$tests \
+    -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_WERROR="$(werror_setting)" -DPROJECTILES_TESTS=$tests \
     -DPROJECTILES_FREEGLUT_PREFIX="$freeglut" "$@" >/dev/null
 cmake --build build/windows --parallel "$(nproc)"
 
-package=$(sed -n 's/^PROJECTILES_WINDOWS_PACKAGE:INTERNAL=//p' build/windows/CMakeCache.txt)
+package=$(cached_value build/windows PROJECTILES_WINDOWS_PACKAGE)
 staging=build/windows/package/$package
 rm -rf build/windows/package
 mkdir -p "$staging" dist

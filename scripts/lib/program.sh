@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Sourced by the scripts that build the program and run it: its Release build, the run again on a
-# private X server, its window there and its console output.
+# Sourced by the scripts that build the program and run it: its builds' settings, its Release
+# build, the run again on a private X server, its window there and its console output.
 
 # The program as release_build builds it in build/release.
 # shellcheck disable=SC2034 # for the scripts that source this file
@@ -13,6 +13,17 @@ release_build() { # FOLDER TARGET [CMAKE_ARGUMENT...]
     shift 2
     cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_TESTS=OFF "$@" >/dev/null
     cmake --build "$folder" --parallel "$(nproc)" --target "$target"
+}
+
+# ON where compiler warnings are errors, that is in CI (which sets CI), else OFF: the value of
+# the build's PROJECTILES_WERROR.
+werror_setting() {
+    if [[ -n "${CI:-}" ]]; then echo ON; else echo OFF; fi
+}
+
+# The value that the build in the folder keeps for the CMake variable in its cache.
+cached_value() { # FOLDER VARIABLE
+    sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
 }
 
 # Whether the calling script already runs on the private X server that rerun_on_private_display

@@ -33,9 +33,9 @@ for text in LICENSE README.txt THIRD-PARTY-NOTICES.txt; do
         echo "$text has other line ends than CRLF" >&2
         exit 1
     fi
-    if [[ -n "${repository[$text]:-}" ]] && ! sed 's/\r$//' "$file" | cmp -s - "${repository[$text]}"
-    then
-        echo "$text differs from ${repository[$text]}" >&2
+    original=${repository[$text]:-}
+    if [[ -n "$original" ]] && ! sed 's/\r$//' "$file" | cmp -s - "$original"; then
+        echo "$text differs from $original" >&2
         exit 1
     fi
 done
