@@ -60,5 +60,11 @@ macro(projectilesWindowsGoogleTest)
     endif()
 endmacro()
 
-# The program lands at the top of the build folder, where scripts/windows.sh promises it.
+# The program lands at the top of the build folder, where scripts/windows.sh promises it, and
+# beside it its link map, from which scripts/windows-notices.sh learns which libraries it holds.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+add_link_options(
+    "$<$<STREQUAL:$<TARGET_PROPERTY:NAME>,projectiles>:-Wl,-Map=${PROJECT_BINARY_DIR}/projectiles.map>")
+# The zip that scripts/windows.sh packs, and the folder in it, by one name.
+set(PROJECTILES_WINDOWS_PACKAGE projectiles-${PROJECT_VERSION}-windows-x86_64
+    CACHE INTERNAL "The name of the Windows zip and of the folder it holds")

@@ -3,9 +3,8 @@
 # server. Arguments go to the benchmark, e.g. --benchmark_filter=drawFrames/points:10000.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/program.sh
 
 scripts/install-deps.sh libbenchmark-dev xvfb
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_TESTS=OFF \
-    -DPROJECTILES_BENCHMARKS=ON >/dev/null
-cmake --build build/bench --parallel "$(nproc)" --target fleet_draw_benchmark
+release_build build/bench fleet_draw_benchmark -DPROJECTILES_BENCHMARKS=ON
 scripts/with-xvfb.sh build/bench/benchmarks/fleet_draw_benchmark "$@"

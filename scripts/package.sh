@@ -3,10 +3,10 @@
 # under /usr and packed by CPack, with its dependencies found by dpkg-shlibdeps.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/program.sh
 
 scripts/install-deps.sh --package
-cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_TESTS=OFF >/dev/null
-cmake --build build/package --parallel "$(nproc)"
+release_build build/package all
 
 packed=build/package/cpack
 rm -rf "$packed"

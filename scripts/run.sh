@@ -2,8 +2,8 @@
 # Installs what is missing, builds the program in Release and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/program.sh
 
 scripts/install-deps.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_TESTS=OFF >/dev/null
-cmake --build build/release --parallel "$(nproc)" --target projectiles
-exec build/release/src/app/projectiles "$@"
+release_build build/release projectiles
+exec "$release_program" "$@"

@@ -17,19 +17,18 @@ case "${1:-}" in
 *) picture=$(realpath -m "${1:-${TMPDIR:-/tmp}/projectiles-screenshot.png}") ;;
 esac
 cd "$repository"
-source scripts/program-window.sh
+source scripts/lib/program.sh
 flight_seconds=1
 
-if [[ "${SCREENSHOT_ON_PRIVATE_DISPLAY:-}" != 1 ]]; then
+if ! on_private_display; then
     # xwd reads the window from the X server; ImageMagick turns its dump into a PNG.
     scripts/install-deps.sh xvfb xdotool imagemagick x11-apps
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_TESTS=OFF >/dev/null
-    cmake --build build/release --parallel "$(nproc)" --target projectiles >/dev/null
+    release_build build/release projectiles >/dev/null
     mkdir -p "$(dirname "$picture")"
-    SCREENSHOT_ON_PRIVATE_DISPLAY=1 exec scripts/with-xvfb.sh "$0" "$picture"
+    rerun_on_private_display "$picture"
 fi
 
-build/release/src/app/projectiles >/dev/null &
+"$release_program" >/dev/null &
 program=$!
 trap 'kill "$program" 2>/dev/null || true' EXIT
 

@@ -8,7 +8,7 @@
 # that is one trail point, and each frame prints one item per projectile.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/program-window.sh
+source scripts/lib/program.sh
 
 seconds=${1:-60}
 every=${SOAK_EVERY:-5}
@@ -17,22 +17,20 @@ if ! [[ "$seconds" =~ ^[0-9]+$ && "$every" =~ ^[0-9]+$ && "$every" -gt 0 ]]; the
     exit 2
 fi
 
-if [[ "${SOAK_ON_PRIVATE_DISPLAY:-}" != 1 ]]; then
+if ! on_private_display; then
     scripts/install-deps.sh xvfb xdotool
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_TESTS=OFF >/dev/null
-    cmake --build build/release --parallel "$(nproc)" --target projectiles >/dev/null
-    SOAK_ON_PRIVATE_DISPLAY=1 exec scripts/with-xvfb.sh "$0" "$seconds"
+    release_build build/release projectiles >/dev/null
+    rerun_on_private_display "$seconds"
 fi
 
 projectiles=14
 output=$(mktemp)
-build/release/src/app/projectiles >"$output" &
+"$release_program" >"$output" &
 program=$!
 trap 'kill "$program" 2>/dev/null || true; rm -f "$output"' EXIT
 
 window=$(program_window "$program")
 
-items() { tr -cd '\t' <"$output" | wc -c; }
 resident() { awk '/^VmRSS:/ { print $2 }' "/proc/$program/status"; }
 now() { date +%s.%N; }
 
@@ -53,7 +51,7 @@ while :; do
         exit 1
     fi
     t=$(now)
-    n=$(items)
+    n=$(items_in "$output")
     rss=$(resident)
     awk -v t="$t" -v s="$start" -v lt="$last_time" -v n="$n" -v ln="$last_items" \
         -v p="$projectiles" -v rss="$rss" \

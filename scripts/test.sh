@@ -2,20 +2,20 @@
 # Installs what the tests need, builds, and runs every test through CTest on a private Xvfb
 # server: once in a normal build, with the web page's test in headless Chromium, once under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and once cross-built for Windows and run under
-# Wine. Then it makes the Debian package and checks it.
+# Wine. Then it makes the Debian package and checks it, and checks the Windows zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/program.sh
 
 scripts/install-deps.sh --test --package --web --browser
 
 jobs=$(nproc)
-werror=OFF
-[[ -n "${CI:-}" ]] && werror=ON
+werror=$(werror_setting)
 
 build() { # folder, extra cmake arguments...
     local folder=$1
     shift
-    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECTILES_WERROR=$werror \
+    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECTILES_WERROR="$werror" \
         -DPROJECTILES_TESTS=ON "$@" >/dev/null
     cmake --build "$folder" --parallel "$jobs"
 }
@@ -45,10 +45,13 @@ scripts/with-xvfb.sh scripts/with-wine.sh \
 
 echo "== Debian package =="
 if scripts/package.sh; then
-    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt)
+    version=$(cached_value build/package CMAKE_PROJECT_VERSION)
     scripts/with-xvfb.sh tests/packaging/check-package.sh build/package \
         "dist/projectiles_${version}_amd64.deb" || status=1
 else
     status=1
 fi
+echo "== Windows zip =="
+tests/packaging/check-windows-zip.sh build/windows \
+    "dist/$(cached_value build/windows PROJECTILES_WINDOWS_PACKAGE).zip" || status=1
 exit $status

@@ -4,21 +4,41 @@
 #   --serve   then serves build/web on http://127.0.0.1:8000/ until Ctrl-C
 #   --test    then runs the page tests in Debian's headless Chromium; the page's picture in
 #             flight is left in build/web-test/page.png (with --readme also in docs/web-page.png)
+<<<<<<< HEAD
 #   --rate    then prints the page's frame rate in flight, measured in headless Chromium
 #   --agree   then measures how closely the page's pictures agree with the desktop program's
 #             (a Release build in build/release), RUNS times (default once)
 # Usage: web.sh [--serve | --test [--readme] | --rate | --agree [RUNS]]
+=======
+#   --rate    then builds the desktop program in Release too and runs it and the page by turns,
+#             RUNS times each (default 1), the program on a private Xvfb server, the page in
+#             headless Chromium, and prints the frames that each drew in flight between 5 and 10,
+#             35 and 40, and 70 and 75 s after Space, the page's frames over the program's, and
+#             each one's late window over its early one
+# Usage: web.sh [--serve | --test [--readme] | --rate [RUNS]]
+>>>>>>> scripts
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/program.sh
 
 usage() {
+<<<<<<< HEAD
     echo "usage: $0 [--serve | --test [--readme] | --rate | --agree [RUNS]]" >&2
+=======
+    echo "usage: $0 [--serve | --test [--readme] | --rate [RUNS]]" >&2
+>>>>>>> scripts
     exit 2
 }
 mode=${1:-}
 readme=
+runs=1
 case "$mode" in
-"" | --serve | --rate) [[ $# -le 1 ]] || usage ;;
+"" | --serve) [[ $# -le 1 ]] || usage ;;
+--rate)
+    [[ $# -le 2 ]] || usage
+    runs=${2:-1}
+    [[ "$runs" =~ ^[1-9][0-9]*$ ]] || usage
+    ;;
 --test)
     [[ $# -le 2 ]] || usage
     case "${2:-}" in
@@ -44,14 +64,13 @@ fi
 # and under pipefail dpkg's broken pipe would fail the script.
 files=$(dpkg -L node-acorn)
 acorn=$(grep -m 1 '/acorn/package.json$' <<<"$files")
-export NODE_PATH="$(dirname "$(dirname "$acorn")")${NODE_PATH:+:$NODE_PATH}"
+NODE_PATH="$(dirname "$(dirname "$acorn")")${NODE_PATH:+:$NODE_PATH}"
+export NODE_PATH
 
-werror=OFF
-[[ -n "${CI:-}" ]] && werror=ON
 # emcmake names its toolchain on the error stream; only failures are worth showing.
 mkdir -p build
 emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_TESTS=OFF \
-    -DPROJECTILES_WERROR=$werror >/dev/null 2>build/web-configure.log ||
+    -DPROJECTILES_WERROR="$(werror_setting)" >/dev/null 2>build/web-configure.log ||
     { cat build/web-configure.log >&2; exit 1; }
 cmake --build build/web-build --parallel "$(nproc)" >/dev/null
 
@@ -82,7 +101,22 @@ case "$mode" in
     fi
     ;;
 --rate)
-    exec node tests/web/page-rate.mjs build/web "$runner"
+    # Seconds after Space where the counted windows start; the first is the early window.
+    starts=(5 35 70)
+    release_build build/release projectiles >/dev/null
+    frames=$(mktemp)
+    trap 'rm -f "$frames"' EXIT
+    # Both print "frames A-B s after Space: N" for each window, kept here as "RUN WHO A-B N".
+    for ((run = 1; run <= runs; run++)); do
+        echo "Run $run of $runs: the desktop program, then the page (about 3 minutes)" >&2
+        scripts/flight-rate.sh "$(IFS=,; echo "${starts[*]:1}")" "$release_program" |
+            sed -n "s/^frames \(.*\) s after Space: /$run desktop \1 /p" >>"$frames"
+        node tests/web/page-rate.mjs build/web "$runner" "${starts[@]}" |
+            sed -n "s/^frames \(.*\) s after Space: /$run page \1 /p" >>"$frames"
+    done
+    echo "Frames drawn in flight in each window after Space: the desktop program on Xvfb with"
+    echo "Mesa's llvmpipe, the page in headless Chromium with SwiftShader, run by turns"
+    awk -v runs="$runs" -f scripts/lib/rate-table.awk "$frames"
     ;;
 --agree)
     # The desktop program runs on a private Xvfb server of the measurement's own, keyed with

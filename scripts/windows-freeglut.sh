@@ -6,7 +6,8 @@
 # entry is derived from this machine's own apt sources (same URIs, suites, components and
 # keyrings) into a private apt configuration under the build folder, so the system's
 # configuration stays as it was and no mirror is named here.
-# Usage: windows-freeglut.sh  (prints the install folder on its last line)
+# Usage: windows-freeglut.sh  (prints the install folder on standard output, and what it does on
+# standard error)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -47,13 +48,13 @@ private_apt=(-o "Dir::Etc::SourceList=$apt_dir/sources.list"
     -o "Dir::Cache=$apt_dir/cache"
     -o "APT::Sandbox::User=$(id -un)"
     -o "Debug::NoLocking=true")
-echo "Fetching Debian's freeglut source package"
+echo "Fetching Debian's freeglut source package" >&2
 apt-get "${private_apt[@]}" -qq update
 (cd "$deps/freeglut-src" && apt-get "${private_apt[@]}" -qq source freeglut >/dev/null)
 source_dir=$(find "$deps/freeglut-src" -mindepth 1 -maxdepth 1 -type d -name 'freeglut-*' | head -n 1)
 [[ -n "$source_dir" ]] || { echo "apt-get source freeglut gave no source tree" >&2; exit 1; }
 
-echo "Building freeglut for Windows from $(basename "$source_dir")"
+echo "Building freeglut for Windows from $(basename "$source_dir")" >&2
 # Its own sources warn here and there; that is its business, so the log is shown only on failure.
 log=$deps/freeglut-build.log
 {

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Cross-builds the program for 64-bit Windows with Debian's MinGW-w64 into
-# build/windows/projectiles.exe and packs dist/projectiles-<version>-windows-x86_64.zip
-# (the program and a short readme). With --tests it builds the test executables too, for
-# scripts/test.sh to run under Wine; further arguments go to CMake.
+# build/windows/projectiles.exe and packs dist/projectiles-<version>-windows-x86_64.zip: the
+# program stripped, a short readme, the licence and the notices of the libraries linked into
+# the program. With --tests it builds the test executables too, for scripts/test.sh to run under
+# Wine; further arguments go to CMake.
 # Usage: windows.sh [--tests] [CMAKE_ARGUMENT...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/program.sh
 
 tests=OFF
 if [[ "${1:-}" == "--tests" ]]; then
@@ -13,30 +15,32 @@ if [[ "${1:-}" == "--tests" ]]; then
     shift
 fi
 
-# The cross compiler, Debian's tools to unpack a source package and zip; for the tests also
-# GoogleTest's sources and Wine, which runs what is built.
+# The cross compiler (with its strip), Debian's tools to unpack a source package and zip; for the
+# tests also GoogleTest's sources and Wine, which runs what is built.
 packages=(g++-mingw-w64-x86-64 dpkg-dev zip)
 [[ $tests == ON ]] && packages+=(googletest wine64 wine)
 scripts/install-deps.sh "${packages[@]}"
 
-werror=OFF
-[[ -n "${CI:-}" ]] && werror=ON
-
-freeglut=$(scripts/windows-freeglut.sh | tail -n 1)
+freeglut=$(scripts/windows-freeglut.sh)
+echo "Configuring the Windows build in build/windows"
 cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_WERROR=$werror -DPROJECTILES_TESTS=$tests \
+    -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_WERROR="$(werror_setting)" -DPROJECTILES_TESTS=$tests \
     -DPROJECTILES_FREEGLUT_PREFIX="$freeglut" "$@" >/dev/null
 cmake --build build/windows --parallel "$(nproc)"
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
-package=projectiles-$version-windows-x86_64
+package=$(cached_value build/windows PROJECTILES_WINDOWS_PACKAGE)
 staging=build/windows/package/$package
 rm -rf build/windows/package
 mkdir -p "$staging" dist
-cp build/windows/projectiles.exe "$staging/"
+echo "Packing dist/$package.zip"
+# The tests under Wine run the build's own program, symbols and all.
+x86_64-w64-mingw32-strip -o "$staging/projectiles.exe" build/windows/projectiles.exe
 cp packaging/windows/README.txt "$staging/README.txt"
-rm -f "dist/$package.zip"
+cp LICENSE "$staging/LICENSE"
+scripts/windows-notices.sh build/windows/projectiles.map build/windows/projectiles.exe \
+    >"$staging/THIRD-PARTY-NOTICES.txt"
 # Windows readers expect CRLF line ends in a plain text file.
-sed -i 's/$/\r/' "$staging/README.txt"
+sed -i 's/$/\r/' "$staging/README.txt" "$staging/LICENSE" "$staging/THIRD-PARTY-NOTICES.txt"
+rm -f "dist/$package.zip"
 (cd build/windows/package && zip -q -r -X "../../../dist/$package.zip" "$package")
-echo "dist/$package.zip"
+echo "Wrote dist/$package.zip"

@@ -19,5 +19,6 @@ wine cmd /c exit </dev/null >/dev/null 2>&1
 # Started by a test, it would hold the test's output open, and CTest would wait for that test
 # until every other one had ended. A command prompt that waits on its input for the whole run
 # keeps the desktop process up from here, where it has no output to hold.
+# shellcheck disable=SC2034 # named only so that it can be a compound command
 coproc desktopHolder { wine cmd >/dev/null 2>&1; }
 "$@"

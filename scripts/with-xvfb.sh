@@ -22,7 +22,8 @@ for _ in $(seq 1 100); do
 done
 [[ -s "$ready" ]] || { echo "Xvfb did not report its display" >&2; exit 1; }
 
-export DISPLAY=":$(head -n 1 "$ready")"
+DISPLAY=":$(head -n 1 "$ready")"
+export DISPLAY
 # Mesa's software renderer, the same on every machine.
 export LIBGL_ALWAYS_SOFTWARE=1
 export GALLIUM_DRIVER=llvmpipe

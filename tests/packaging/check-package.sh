@@ -5,7 +5,7 @@
 # Esc, status 0. Usage: check-package.sh BUILD_FOLDER PACKAGE.deb
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/program-window.sh
+source scripts/lib/program.sh
 
 build=$1
 deb=$2

@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -27,8 +28,14 @@ using Seconds = WindowsProgram::Seconds;
 // Long enough for several frames to be drawn and shown.
 const Seconds settle(0.5);
 
-// The program by its file name beside this test executable, where the build puts both.
-std::string programBesideTests() {
+// The program that PROJECTILES_PROGRAM names (a Windows path), as the test of the zip's program
+// names it, else the build's own by its file name beside this test executable, where the build
+// puts both.
+std::string programUnderTest() {
+    const char* named = std::getenv("PROJECTILES_PROGRAM");
+    if (named != nullptr && *named != '\0') {
+        return named;
+    }
     char path[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string folder(path, length);
@@ -41,7 +48,7 @@ std::string head(const std::string& output) {
 
 class WindowsProgramTest : public ::testing::Test {
   protected:
-    WindowsProgram run{programBesideTests()};
+    WindowsProgram run{programUnderTest()};
 
     void SetUp() override { ASSERT_TRUE(run.waitForWindow(programTitle)) << run.takeErrors(); }
     void TearDown() override { applyPose(defaultPose); }
@@ -141,7 +148,9 @@ TEST_F(WindowsProgramTest, RightDragZoomsThePicture) {
 
 TEST_F(WindowsProgramTest, EscapeEndsItWithStatusZero) {
     run.type(keySpace);
-    ASSERT_FALSE(run.waitForOutput(1, Seconds(10)).empty());
+    const std::string flight = run.waitForOutput(1, Seconds(10));
+    ASSERT_FALSE(flight.empty());
+    EXPECT_TRUE(isIntervalItems(flight)) << head(flight);
     run.type(keyEscape);
     expectExitStatusZero();
 }
