@@ -19,8 +19,9 @@ packages=(cmake make g++ pkgconf libglut-dev libglu1-mesa-dev libgl-dev libopeng
 while [[ $# -gt 0 ]]; do
     case "$1" in
     # The program tests ask the X server, through its X-Resource extension, which process owns
-    # a window.
-    --test) packages+=(libgtest-dev libbenchmark-dev xvfb xdotool valgrind libxres-dev) ;;
+    # a window; the page's OpenGL ES back end is built for the desktop and compared with its
+    # fixed-function one.
+    --test) packages+=(libgtest-dev libbenchmark-dev xvfb xdotool valgrind libxres-dev libgles-dev) ;;
     # CPack asks dpkg-shlibdeps for the dependencies and file which files are programs.
     --package) packages+=(dpkg-dev file lintian) ;;
     # Emscripten builds the web page; its JavaScript optimiser needs the acorn parser.
