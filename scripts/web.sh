@@ -4,29 +4,20 @@
 #   --serve   then serves build/web on http://127.0.0.1:8000/ until Ctrl-C
 #   --test    then runs the page tests in Debian's headless Chromium; the page's picture in
 #             flight is left in build/web-test/page.png (with --readme also in docs/web-page.png)
-<<<<<<< HEAD
-#   --rate    then prints the page's frame rate in flight, measured in headless Chromium
-#   --agree   then measures how closely the page's pictures agree with the desktop program's
-#             (a Release build in build/release), RUNS times (default once)
-# Usage: web.sh [--serve | --test [--readme] | --rate | --agree [RUNS]]
-=======
 #   --rate    then builds the desktop program in Release too and runs it and the page by turns,
 #             RUNS times each (default 1), the program on a private Xvfb server, the page in
 #             headless Chromium, and prints the frames that each drew in flight between 5 and 10,
 #             35 and 40, and 70 and 75 s after Space, the page's frames over the program's, and
 #             each one's late window over its early one
-# Usage: web.sh [--serve | --test [--readme] | --rate [RUNS]]
->>>>>>> scripts
+#   --agree   then measures how closely the page's pictures agree with the desktop program's
+#             (a Release build in build/release), RUNS times (default once)
+# Usage: web.sh [--serve | --test [--readme] | --rate [RUNS] | --agree [RUNS]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/program.sh
 
 usage() {
-<<<<<<< HEAD
-    echo "usage: $0 [--serve | --test [--readme] | --rate | --agree [RUNS]]" >&2
-=======
-    echo "usage: $0 [--serve | --test [--readme] | --rate [RUNS]]" >&2
->>>>>>> scripts
+    echo "usage: $0 [--serve | --test [--readme] | --rate [RUNS] | --agree [RUNS]]" >&2
     exit 2
 }
 mode=${1:-}
@@ -34,7 +25,7 @@ readme=
 runs=1
 case "$mode" in
 "" | --serve) [[ $# -le 1 ]] || usage ;;
---rate)
+--rate | --agree)
     [[ $# -le 2 ]] || usage
     runs=${2:-1}
     [[ "$runs" =~ ^[1-9][0-9]*$ ]] || usage
@@ -47,7 +38,6 @@ case "$mode" in
     *) usage ;;
     esac
     ;;
---agree) [[ $# -le 2 ]] || usage ;;
 *) usage ;;
 esac
 
@@ -122,9 +112,7 @@ case "$mode" in
     # The desktop program runs on a private Xvfb server of the measurement's own, keyed with
     # xdotool and pictured with xwd.
     scripts/install-deps.sh xvfb xdotool x11-apps
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_TESTS=OFF >/dev/null
-    cmake --build build/release --parallel "$(nproc)" --target projectiles >/dev/null
-    exec node tests/web/page-agreement.mjs build/web "$runner" build/release/src/app/projectiles \
-        "${2:-1}"
+    release_build build/release projectiles >/dev/null
+    exec node tests/web/page-agreement.mjs build/web "$runner" "$release_program" "$runs"
     ;;
 esac
