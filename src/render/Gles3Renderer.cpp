@@ -3,6 +3,7 @@
 #include "ballistics/NearTarget.h"
 #include "ballistics/Projectile.h"
 #include "render/BallSphere.h"
+#include "render/GlesShaders.h"
 #include "render/SphereMesh.h"
 #include "render/SwapBuffers.h"
 #include "render/TorusMesh.h"
@@ -16,93 +17,20 @@
 
 namespace {
 
-// Every sum is written out in the order GL's fixed-function transform makes it (the columns
-// scaled by x, y and z and added in turn, then the last), so that the same floats come out:
-// first the translation of the instance through the base model-view, then the last column of
-// the model-view-projection it makes, then the vertex.
-constexpr const char* shapeVertexShader = R"(#version 300 es
-precision highp float;
-layout(location = 0) in vec3 vertex;
-layout(location = 1) in vec3 offset;
-layout(location = 2) in vec3 colour;
-uniform mat4 base;
-uniform mat4 projection;
-uniform mat4 linear;
-flat out vec3 shade;
-void main() {
-    vec4 eye = base[0] * offset.x + base[1] * offset.y + base[2] * offset.z + base[3];
-    vec4 last = projection[0] * eye.x + projection[1] * eye.y + projection[2] * eye.z +
-                projection[3] * eye.w;
-    gl_Position = linear[0] * vertex.x + linear[1] * vertex.y + linear[2] * vertex.z + last;
-    shade = colour;
-}
-)";
-
-// The same for trail points, read from a window onto the trail's buffer rather than from
-// attributes: every instance draws a batch of spheres, whose vertices are numbered on from one
-// sphere to the next, so that a few instances draw a whole trail. (A software renderer such as
-// SwiftShader pays for every instance as for a draw call of its own.) A point near the target
-// is red, every other the projectile's colour.
-// Its sizes are filled in where it is compiled.
-constexpr const char* trailVertexShader = R"(
-precision highp float;
-layout(location = 0) in vec3 vertex;
-layout(std140) uniform Trail {
-    vec4 points[pointsPerWindow];
-};
-uniform int first;
-uniform vec3 ownColour;
-uniform mat4 base;
-uniform mat4 projection;
-uniform mat4 linear;
-flat out vec3 shade;
-void main() {
-    vec4 point = points[first + gl_InstanceID * spheresPerInstance +
-                        gl_VertexID / verticesPerSphere];
-    vec4 eye = base[0] * point.x + base[1] * point.y + base[2] * point.z + base[3];
-    vec4 last = projection[0] * eye.x + projection[1] * eye.y + projection[2] * eye.z +
-                projection[3] * eye.w;
-    gl_Position = linear[0] * vertex.x + linear[1] * vertex.y + linear[2] * vertex.z + last;
-    shade = point.w != 0.0 ? vec3(1.0, 0.0, 0.0) : ownColour;
-}
-)";
-
-// Lines come already transformed, in clip coordinates.
-constexpr const char* lineVertexShader = R"(#version 300 es
-precision highp float;
-layout(location = 0) in vec4 position;
-layout(location = 1) in vec3 colour;
-flat out vec3 shade;
-void main() {
-    gl_Position = position;
-    shade = colour;
-}
-)";
-
-// One colour for a whole primitive, that of its last vertex, as GL's flat shading gives it.
-constexpr const char* flatFragmentShader = R"(#version 300 es
-precision highp float;
-flat in vec3 shade;
-out vec4 pixel;
-void main() {
-    pixel = vec4(shade, 1.0);
-}
-)";
-
 // Spheres in one instance of the trail's batch: enough that a few instances draw a trail, few
 // enough that the batch's vertices keep to 16-bit indices.
 constexpr std::size_t spheresPerInstance = 64;
 constexpr GLuint trailBlockBinding = 0;
 
-// The trail's shader with its sizes.
-std::string trailShaderSource() {
-    const SphereMesh& ball =
-        SphereMesh::of(static_cast<double>(ballSphereRadius), ballSphereSlices, ballSphereStacks);
-    return "#version 300 es\nconst int pointsPerWindow = " +
-           std::to_string(TrailInstances::windowPoints) +
-           ";\nconst int spheresPerInstance = " + std::to_string(spheresPerInstance) +
-           ";\nconst int verticesPerSphere = " + std::to_string(ball.points.size()) + ";\n" +
-           trailVertexShader;
+const SphereMesh& ballMesh() {
+    return SphereMesh::of(static_cast<double>(ballSphereRadius), ballSphereSlices,
+                          ballSphereStacks);
+}
+
+std::string trailShader() {
+    return trailVertexShader(static_cast<int>(ballMesh().points.size()),
+                             static_cast<int>(spheresPerInstance),
+                             static_cast<int>(TrailInstances::windowPoints));
 }
 
 constexpr GLuint vertexAttribute = 0;
@@ -141,15 +69,14 @@ bool widerThanAPixel(float width) {
 Gles3Renderer::Gles3Renderer()
     : shapeProgram(shapeVertexShader, flatFragmentShader),
       lineProgram(lineVertexShader, flatFragmentShader),
-      trailProgram(trailShaderSource().c_str(), flatFragmentShader),
+      trailProgram(trailShader().c_str(), flatFragmentShader),
       shapeUniforms{shapeProgram.uniform("base"), shapeProgram.uniform("projection"),
                     shapeProgram.uniform("linear")},
       trailUniforms{trailProgram.uniform("base"), trailProgram.uniform("projection"),
                     trailProgram.uniform("linear")},
       trailFirstUniform(trailProgram.uniform("first")),
       trailColourUniform(trailProgram.uniform("ownColour")) {
-    const SphereMesh& ball =
-        SphereMesh::of(static_cast<double>(ballSphereRadius), ballSphereSlices, ballSphereStacks);
+    const SphereMesh& ball = ballMesh();
     loadMesh(sphere, ball.points.data(), ball.points.size() * sizeof(ShapeVertex),
              ball.triangles.data(), ball.triangles.size(), GL_TRIANGLES, true);
     // The trail's batch: the sphere again and again, each copy's vertices numbered on from the
@@ -189,7 +116,11 @@ Gles3Renderer::Gles3Renderer()
 }
 
 Gles3Renderer::~Gles3Renderer() {
-    for (Mesh* mesh : {&sphere, &sphereBatch, &torus}) {
+    std::vector<Mesh*> meshes{&sphere, &sphereBatch};
+    for (TorusShape& shape : toruses) {
+        meshes.push_back(&shape.mesh);
+    }
+    for (Mesh* mesh : meshes) {
         glDeleteVertexArrays(1, &mesh->vertexArray);
         glDeleteBuffers(1, &mesh->vertices);
         glDeleteBuffers(1, &mesh->indices);
@@ -233,16 +164,23 @@ void Gles3Renderer::loadMesh(Mesh& mesh, const void* vertices, std::size_t verte
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
+
 void Gles3Renderer::enableDepthTest() {
     glEnable(GL_DEPTH_TEST);
+    depthTest = true;
 }
 
 void Gles3Renderer::setClearColour(float red, float green, float blue, float alpha) {
     glClearColor(red, green, blue, alpha);
+    clearColour[0] = red;
+    clearColour[1] = green;
+    clearColour[2] = blue;
+    clearColour[3] = alpha;
 }
 
 void Gles3Renderer::setClearDepth(double depth) {
-    glClearDepthf(static_cast<float>(depth));
+    clearDepth = static_cast<float>(depth);
+    glClearDepthf(clearDepth);
 }
 
 void Gles3Renderer::useFlatShading() {
@@ -268,7 +206,8 @@ void Gles3Renderer::setPerspective(double fieldOfViewDegrees, double aspect, dou
 
 void Gles3Renderer::clear() {
     flush();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Done at the flush, where a copy of the layer may cover the whole window anyway.
+    clearPending = true;
 }
 
 void Gles3Renderer::loadIdentity() {
@@ -367,7 +306,7 @@ const Matrix4& Gles3Renderer::modelViewProjection() {
 }
 
 std::size_t Gles3Renderer::viewFor(const Matrix4& base, const Matrix4& linear) {
-    // The shader reads only the first three columns of the linear part.
+    // The shaders read only the first three columns of the linear part.
     for (std::size_t v = views.size(); v-- > 0;) {
         const ShapeView& view = views[v];
         if (sameMatrix(view.base, base, 4) && sameMatrix(view.projection, projection, 4) &&
@@ -383,10 +322,15 @@ void Gles3Renderer::wireTorus(double innerRadius, double outerRadius, int sides,
     if (sides < 2 || rings < 2) {
         return;
     }
-    if (torusShape[0] != innerRadius || torusShape[1] != outerRadius ||
-        torusSegments[0] != sides || torusSegments[1] != rings) {
-        // The rings gathered so far are of the torus loaded now.
-        flush();
+    // A torus of other sizes is a mesh of its own, kept beside the others.
+    std::size_t shape = 0;
+    while (shape < toruses.size() &&
+           !(toruses[shape].innerRadius == innerRadius &&
+             toruses[shape].outerRadius == outerRadius && toruses[shape].sides == sides &&
+             toruses[shape].rings == rings)) {
+        ++shape;
+    }
+    if (shape == toruses.size()) {
         const TorusMesh& mesh = TorusMesh::of(innerRadius, outerRadius, sides, rings);
         // A loop around the tube at every ring, then one around the axis at every side, each
         // taken apart into its segments in the order a loop draws them.
@@ -406,12 +350,9 @@ void Gles3Renderer::wireTorus(double innerRadius, double outerRadius, int sides,
                 segments.push_back(index((j + 1) % rings, i));
             }
         }
-        loadMesh(torus, mesh.points.data(), mesh.points.size() * sizeof(ShapeVertex),
+        toruses.push_back({innerRadius, outerRadius, sides, rings, Mesh{}});
+        loadMesh(toruses.back().mesh, mesh.points.data(), mesh.points.size() * sizeof(ShapeVertex),
                  segments.data(), segments.size(), GL_LINES, true);
-        torusShape[0] = innerRadius;
-        torusShape[1] = outerRadius;
-        torusSegments[0] = sides;
-        torusSegments[1] = rings;
     }
     const Matrix4& modelViewNow = modelView.top;
     const Matrix4& transform = modelViewProjection();
@@ -428,10 +369,10 @@ void Gles3Renderer::wireTorus(double innerRadius, double outerRadius, int sides,
     } else {
         view = viewFor(modelViewNow, transform);
     }
-    if (!ringRuns.empty() && ringRuns.back().view == view) {
+    if (!ringRuns.empty() && ringRuns.back().view == view && ringRuns.back().shape == shape) {
         ++ringRuns.back().count;
     } else {
-        ringRuns.push_back({view, 0, ringInstances.size(), 1, false});
+        ringRuns.push_back({view, ringInstances.size(), 1, false, shape});
     }
     ringInstances.push_back(instance);
 }
@@ -444,35 +385,18 @@ void Gles3Renderer::projectile(const Projectile& projectile) {
     // The ball takes the current colour, which the fleet has set to this projectile's.
     const Vector3& position = projectile.position;
     if (!frustum.excludesSphere(position.x, position.y, position.z, radius)) {
-        balls.push_back({{{position.x, position.y, position.z}, {current[0], current[1], current[2]}},
-                         view,
-                         frustum.sphereBeyondNearPlane(position.x, position.y, position.z,
-                                                       radius)});
+        balls.push_back(
+            {{{position.x, position.y, position.z}, {current[0], current[1], current[2]}},
+             view,
+             frustum.sphereBeyondNearPlane(position.x, position.y, position.z, radius)});
     }
 
-    const Trail& trail = projectile.trail;
     TrailInstances& instances = trails[&projectile];
     instances.sync(projectile);
-    const float* own = projectile.color;
-    // Runs of the trail wholly out of view are passed over by their boxes, single points by
-    // their spheres; what is left goes in runs of consecutive points that are all culled or all
-    // drawn whole.
-    const std::size_t count = trail.size();
-    for (std::size_t run = 0; run < trail.runCount(); ++run) {
-        if (frustum.excludesBox(trail.runBounds(run), radius)) {
-            continue;
-        }
-        const std::size_t end = std::min(count, (run + 1) * Trail::runLength);
-        for (std::size_t i = run * Trail::runLength; i < end; ++i) {
-            const TrailPoint& p = trail[i];
-            if (!frustum.excludesSphere(p.x, p.y, p.z, radius)) {
-                addTrailRun({view, instances.buffer(), i, 1,
-                             frustum.sphereBeyondNearPlane(p.x, p.y, p.z, radius),
-                             {own[0], own[1], own[2]}});
-            }
-        }
-    }
+    trailDraws.push_back({&projectile, &instances, view});
+
     // Whatever is drawn next without a colour of its own takes the last point's.
+    const Trail& trail = projectile.trail;
     if (!trail.empty()) {
         const TrailPoint& last = trail.back();
         if (nearTarget(Vector3(last.x, last.y, last.z), projectile.target)) {
@@ -483,16 +407,42 @@ void Gles3Renderer::projectile(const Projectile& projectile) {
     }
 }
 
-void Gles3Renderer::addTrailRun(const TrailRun& run) {
-    if (!trailRuns.empty()) {
-        TrailRun& last = trailRuns.back();
-        if (last.view == run.view && last.buffer == run.buffer && last.culled == run.culled &&
-            last.first + last.count == run.first) {
-            last.count += run.count;
-            return;
+void Gles3Renderer::addTrailRuns(const TrailDraw& draw, std::size_t first, std::size_t end,
+                                 std::vector<TrailRun>& runs) const {
+    // Runs of the trail wholly out of view are passed over by their boxes, single points by
+    // their spheres; what is left goes in runs of consecutive points that are all culled or all
+    // drawn whole.
+    const Trail& trail = draw.projectile->trail;
+    const float* own = draw.projectile->color;
+    const ViewFrustum& frustum = views[draw.view].frustum;
+    const double radius = static_cast<double>(ballSphereRadius);
+    for (std::size_t run = first / Trail::runLength; run < trail.runCount(); ++run) {
+        const std::size_t runStart = std::max(first, run * Trail::runLength);
+        const std::size_t runEnd = std::min(end, (run + 1) * Trail::runLength);
+        if (runStart >= runEnd) {
+            break;
+        }
+        if (frustum.excludesBox(trail.runBounds(run), radius)) {
+            continue;
+        }
+        for (std::size_t i = runStart; i < runEnd; ++i) {
+            const TrailPoint& p = trail[i];
+            if (frustum.excludesSphere(p.x, p.y, p.z, radius)) {
+                continue;
+            }
+            const bool culled = frustum.sphereBeyondNearPlane(p.x, p.y, p.z, radius);
+            if (!runs.empty()) {
+                TrailRun& last = runs.back();
+                if (last.buffer == draw.instances->buffer() && last.view == draw.view &&
+                    last.culled == culled && last.first + last.count == i) {
+                    ++last.count;
+                    continue;
+                }
+            }
+            runs.push_back(
+                {draw.view, draw.instances->buffer(), i, 1, culled, {own[0], own[1], own[2]}});
         }
     }
-    trailRuns.push_back(run);
 }
 
 void Gles3Renderer::finishFrame() {
@@ -514,6 +464,28 @@ void Gles3Renderer::useView(const ViewUniforms& uniforms, std::size_t view,
     glUniformMatrix4fv(uniforms.projection, 1, GL_FALSE, v.projection.m);
     glUniformMatrix4fv(uniforms.linear, 1, GL_FALSE, v.linear.m);
     shown = view;
+}
+
+void Gles3Renderer::drawTrailRuns(const std::vector<TrailRun>& runs) {
+    if (runs.empty()) {
+        return;
+    }
+    glUseProgram(trailProgram.id());
+    glBindVertexArray(sphereBatch.vertexArray);
+    shownTrailView = static_cast<std::size_t>(-1);
+    // The culled runs, then those drawn whole: the capability changes twice.
+    for (bool culled : {true, false}) {
+        if (culled) {
+            glEnable(GL_CULL_FACE);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+        for (const TrailRun& run : runs) {
+            if (run.culled == culled) {
+                drawTrailRun(run);
+            }
+        }
+    }
 }
 
 void Gles3Renderer::drawTrailRun(const TrailRun& run) {
@@ -550,9 +522,9 @@ void Gles3Renderer::drawTrailRun(const TrailRun& run) {
     }
 }
 
-void Gles3Renderer::drawRun(const Mesh& mesh, const InstanceRun& run, GLuint frameBuffer) {
+void Gles3Renderer::drawRun(const Mesh& mesh, const InstanceRun& run) {
     useView(shapeUniforms, run.view, shownShapeView);
-    glBindBuffer(GL_ARRAY_BUFFER, run.buffer != 0 ? run.buffer : frameBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const std::size_t at = run.first * sizeof(ShapeInstance);
     glVertexAttribPointer(offsetAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeInstance),
                           atByte(at + offsetof(ShapeInstance, offset)));
@@ -562,48 +534,144 @@ void Gles3Renderer::drawRun(const Mesh& mesh, const InstanceRun& run, GLuint fra
                             static_cast<GLsizei>(run.count));
 }
 
+std::vector<unsigned char> Gles3Renderer::layerContents() const {
+    std::vector<unsigned char> contents;
+    const auto add = [&](const void* data, std::size_t bytes) {
+        const unsigned char* from = static_cast<const unsigned char*>(data);
+        contents.insert(contents.end(), from, from + bytes);
+    };
+    const auto addView = [&](std::size_t view) {
+        add(views[view].base.m, sizeof views[view].base.m);
+        add(views[view].projection.m, sizeof views[view].projection.m);
+        add(views[view].linear.m, 12 * sizeof(float));
+    };
+    add(&viewportWidth, sizeof viewportWidth);
+    add(&viewportHeight, sizeof viewportHeight);
+    add(clearColour, sizeof clearColour);
+    add(&clearDepth, sizeof clearDepth);
+    add(&depthTest, sizeof depthTest);
+    add(thinLines.data(), thinLines.size() * sizeof(LineVertex));
+    add(ringInstances.data(), ringInstances.size() * sizeof(ShapeInstance));
+    for (const InstanceRun& run : ringRuns) {
+        addView(run.view);
+        add(&run.count, sizeof run.count);
+        add(&run.shape, sizeof run.shape);
+    }
+    for (const TrailDraw& draw : trailDraws) {
+        const Projectile& p = *draw.projectile;
+        const std::uint64_t version = p.trail.version();
+        add(&draw.instances, sizeof draw.instances);
+        add(&version, sizeof version);
+        add(p.color, sizeof p.color);
+        add(&p.target, sizeof p.target);
+        addView(draw.view);
+    }
+    return contents;
+}
+
+void Gles3Renderer::drawLasting(const std::vector<std::size_t>& from) {
+    const std::size_t thin = thinLines.size();
+    const bool whole = from.empty();
+    if (whole && thin > 0) {
+        glUseProgram(lineProgram.id());
+        glBindVertexArray(lineVertexArray);
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(thin));
+    }
+    if (whole && !ringRuns.empty()) {
+        glUseProgram(shapeProgram.id());
+        shownShapeView = static_cast<std::size_t>(-1);
+        for (const InstanceRun& run : ringRuns) {
+            glBindVertexArray(toruses[run.shape].mesh.vertexArray);
+            drawRun(toruses[run.shape].mesh, run);
+        }
+    }
+    // Every point of each trail but the newest, from where the layer stopped.
+    std::vector<TrailRun> runs;
+    for (std::size_t t = 0; t < trailDraws.size(); ++t) {
+        const std::size_t size = trailDraws[t].projectile->trail.size();
+        const std::size_t lasting = size > 0 ? size - 1 : 0;
+        addTrailRuns(trailDraws[t], whole ? 0 : from[t], lasting, runs);
+    }
+    drawTrailRuns(runs);
+}
+
+void Gles3Renderer::drawPassing() {
+    // The balls, with the trails' newest points after them, culled ones first.
+    std::vector<TrailRun> newest;
+    for (const TrailDraw& draw : trailDraws) {
+        const std::size_t size = draw.projectile->trail.size();
+        if (size > 0) {
+            addTrailRuns(draw, size - 1, size, newest);
+        }
+    }
+    const std::size_t ringCount = ringInstances.size();
+    for (bool culled : {true, false}) {
+        if (culled) {
+            glEnable(GL_CULL_FACE);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+        glUseProgram(shapeProgram.id());
+        glBindVertexArray(sphere.vertexArray);
+        shownShapeView = static_cast<std::size_t>(-1);
+        // The balls follow the rings in the frame's instances, in the order they came.
+        for (std::size_t b = 0; b < balls.size();) {
+            if (balls[b].culled != culled) {
+                ++b;
+                continue;
+            }
+            InstanceRun run{balls[b].view, ringCount + b, 1, culled, 0};
+            while (b + run.count < balls.size() && balls[b + run.count].culled == culled &&
+                   balls[b + run.count].view == run.view) {
+                ++run.count;
+            }
+            drawRun(sphere, run);
+            b += run.count;
+        }
+        glUseProgram(trailProgram.id());
+        glBindVertexArray(sphereBatch.vertexArray);
+        shownTrailView = static_cast<std::size_t>(-1);
+        for (const TrailRun& run : newest) {
+            if (run.culled == culled) {
+                drawTrailRun(run);
+            }
+        }
+    }
+    glDisable(GL_CULL_FACE);
+    if (!wideLines.empty()) {
+        glUseProgram(lineProgram.id());
+        glBindVertexArray(lineVertexArray);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(thinLines.size()),
+                     static_cast<GLsizei>(wideLines.size()));
+    }
+}
+
 void Gles3Renderer::flush() {
     if (inLines) {
         endLines();
     }
     const bool anything = !thinLines.empty() || !wideLines.empty() || !ringInstances.empty() ||
-                          !balls.empty() || !trailRuns.empty();
+                          !balls.empty() || !trailDraws.empty();
     if (!anything) {
+        if (clearPending) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            clearPending = false;
+        }
         views.clear();
         return;
     }
 
-    // The lines, thin and wide, in one buffer.
-    const std::size_t thin = thinLines.size();
-    if (thin + wideLines.size() > 0) {
-        thinLines.insert(thinLines.end(), wideLines.begin(), wideLines.end());
+    // The lines, thin and wide, in one buffer; the rings and the balls in another.
+    if (!thinLines.empty() || !wideLines.empty()) {
+        std::vector<LineVertex> lines(thinLines);
+        lines.insert(lines.end(), wideLines.begin(), wideLines.end());
         glBindBuffer(GL_ARRAY_BUFFER, lineBuffer);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(thinLines.size() * sizeof(LineVertex)),
-                     thinLines.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lines.size() * sizeof(LineVertex)),
+                     lines.data(), GL_STREAM_DRAW);
     }
-    if (thin > 0) {
-        glUseProgram(lineProgram.id());
-        glBindVertexArray(lineVertexArray);
-        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(thin));
-    }
-
-    // The frame's own instances: the rings, then the balls, culled ones first.
-    std::vector<InstanceRun> ballRuns;
     frameInstances.assign(ringInstances.begin(), ringInstances.end());
-    for (bool culled : {true, false}) {
-        for (const Ball& ball : balls) {
-            if (ball.culled != culled) {
-                continue;
-            }
-            if (!ballRuns.empty() && ballRuns.back().view == ball.view &&
-                ballRuns.back().culled == culled) {
-                ++ballRuns.back().count;
-            } else {
-                ballRuns.push_back({ball.view, 0, frameInstances.size(), 1, culled});
-            }
-            frameInstances.push_back(ball.instance);
-        }
+    for (const Ball& ball : balls) {
+        frameInstances.push_back(ball.instance);
     }
     if (!frameInstances.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -611,46 +679,43 @@ void Gles3Renderer::flush() {
                      static_cast<GLsizeiptr>(frameInstances.size() * sizeof(ShapeInstance)),
                      frameInstances.data(), GL_STREAM_DRAW);
     }
-    if (!ringRuns.empty() || !ballRuns.empty() || !trailRuns.empty()) {
-        shownShapeView = static_cast<std::size_t>(-1);
-        shownTrailView = static_cast<std::size_t>(-1);
-        glUseProgram(shapeProgram.id());
-        glBindVertexArray(torus.vertexArray);
-        for (const InstanceRun& run : ringRuns) {
-            drawRun(torus, run, instanceBuffer);
-        }
-        // The culled spheres, then those drawn whole: the capability changes twice a frame.
-        for (bool culled : {true, false}) {
-            if (culled) {
-                glEnable(GL_CULL_FACE);
-            } else {
-                glDisable(GL_CULL_FACE);
-            }
-            glUseProgram(shapeProgram.id());
-            glBindVertexArray(sphere.vertexArray);
-            for (const InstanceRun& run : ballRuns) {
-                if (run.culled == culled) {
-                    drawRun(sphere, run, instanceBuffer);
-                }
-            }
-            glUseProgram(trailProgram.id());
-            glBindVertexArray(sphereBatch.vertexArray);
-            for (const TrailRun& run : trailRuns) {
-                if (run.culled == culled) {
-                    drawTrailRun(run);
-                }
-            }
-        }
-    }
 
-    if (!wideLines.empty()) {
-        glUseProgram(lineProgram.id());
-        glBindVertexArray(lineVertexArray);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(thin),
-                     static_cast<GLsizei>(wideLines.size()));
+    std::vector<std::size_t> points;
+    for (const TrailDraw& draw : trailDraws) {
+        const std::size_t size = draw.projectile->trail.size();
+        points.push_back(size > 0 ? size - 1 : 0);
     }
+    // A frame that began with a clear is replaced whole by the layer's copy; drawing that goes
+    // on after a flush within a frame goes into the window as it is.
+    if (clearPending && layer.fit(viewportWidth, viewportHeight)) {
+        // The layer is drawn anew when what it holds changed or a trail lost points, and
+        // otherwise topped up with the points added since.
+        std::vector<unsigned char> contents = layerContents();
+        bool grew = !layer.fresh() && contents == layered;
+        for (std::size_t t = 0; grew && t < points.size(); ++t) {
+            grew = points[t] >= layeredPoints[t];
+        }
+        layer.bind();
+        if (grew) {
+            drawLasting(layeredPoints);
+        } else {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            drawLasting({});
+            layered = std::move(contents);
+        }
+        layeredPoints = points;
+        layer.copyToWindow();
+    } else {
+        if (clearPending) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        drawLasting({});
+    }
+    clearPending = false;
+    drawPassing();
 
     // GL is left as a fixed-function drawing would find it.
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBufferBase(GL_UNIFORM_BUFFER, trailBlockBinding, 0);
@@ -661,5 +726,5 @@ void Gles3Renderer::flush() {
     ringInstances.clear();
     ringRuns.clear();
     balls.clear();
-    trailRuns.clear();
+    trailDraws.clear();
 }

@@ -5,6 +5,7 @@
 #include "render/MatrixStack.h"
 #include "render/Renderer.h"
 #include "render/ShapeInstance.h"
+#include "render/StaticLayer.h"
 #include "render/TrailInstances.h"
 #include "render/ViewFrustum.h"
 
@@ -18,13 +19,17 @@
 // pipeline. The matrices are kept on the CPU in GL's own float arithmetic and handed to small
 // shaders; lines are gathered on the CPU, those wider than a pixel as the parallelograms GL
 // fills for them. Every ball and ring is an instance of a mesh built once. Trail points stay in
-// GPU buffers once sent and are drawn 64 to an instance of a batch of spheres, read from the
-// buffer as a uniform block: a software renderer such as the browsers' SwiftShader pays for
-// every instance as for a draw call of its own. What a frame draws waits until the frame is
-// finished and then goes to GL a kind of geometry at a time, in a few dozen draw calls: with
-// the depth test on and every fragment opaque, the order of draws decides only between
-// fragments of equal depth, and those it keeps as GL would (a ball before the trail point it
-// sits on, the first of the balls that rest together first).
+// GPU buffers once sent and are drawn 64 to an instance of a batch of spheres: a software
+// renderer such as the browsers' SwiftShader pays for every instance as for a draw call.
+//
+// What a frame draws waits until the frame is finished. What stays from frame to frame (the
+// grid, the axes, the rings and every trail point but the newest) is kept drawn in a layer of
+// its own, drawn anew when any of it changed and topped up when trails only grew; each frame
+// starts as a copy of it, and the balls, the trails' newest points and the wide lines are drawn
+// over it. With the depth test on and every fragment opaque, the order of draws decides only
+// between fragments of equal depth, and those it keeps as GL would: a ball before the newest
+// point it sits on, the first of the balls that rest together first, the rope and the gizmo
+// last.
 class Gles3Renderer final : public Renderer {
   public:
     // Compiles the shaders and loads the sphere; needs a current OpenGL ES 3.0 context, or a
@@ -87,13 +92,27 @@ class Gles3Renderer final : public Renderer {
         Matrix4 linear;
         ViewFrustum frustum;
     };
-    // Consecutive instances of one buffer drawn in one call.
+    // Consecutive instances of the frame's own buffer drawn in one call.
     struct InstanceRun {
         std::size_t view;
-        GLuint buffer; // 0: the frame's own instances
         std::size_t first;
         std::size_t count;
-        bool culled; // back faces culled: every sphere of the run lies beyond the near plane
+        bool culled;       // back faces culled: every sphere of the run lies beyond the near plane
+        std::size_t shape; // for rings, the torus drawn
+    };
+    // A torus of one size, loaded at its first use.
+    struct TorusShape {
+        double innerRadius;
+        double outerRadius;
+        int sides;
+        int rings;
+        Mesh mesh;
+    };
+    // A projectile's trail as the frame draws it.
+    struct TrailDraw {
+        const Projectile* projectile;
+        TrailInstances* instances;
+        std::size_t view;
     };
     // Consecutive points of one trail drawn together, all culled or all whole.
     struct TrailRun {
@@ -119,6 +138,21 @@ class Gles3Renderer final : public Renderer {
 
     // Sends what the frame has gathered to GL.
     void flush();
+    // What the layer holds, all but how many points of each trail: the frame's layer is good as
+    // it is while this is the same.
+    std::vector<unsigned char> layerContents() const;
+    // Draws the grid, the axes and the rings, and the trail points from the counts in from
+    // (none where from is empty) up to all but the newest; into whatever is bound.
+    void drawLasting(const std::vector<std::size_t>& from);
+    // Draws the balls, the trails' newest points and the wide lines over the frame.
+    void drawPassing();
+    // The runs, culled or whole, in which the points [first, end) of a trail that lie in view
+    // are drawn.
+    void addTrailRuns(const TrailDraw& trail, std::size_t first, std::size_t end,
+                      std::vector<TrailRun>& runs) const;
+    void drawTrailRuns(const std::vector<TrailRun>& runs);
+    void drawTrailRun(const TrailRun& run);
+    void drawRun(const Mesh& mesh, const InstanceRun& run);
     const Matrix4& modelViewProjection();
     // The index of the frame's view with these matrices, added if it is new.
     std::size_t viewFor(const Matrix4& base, const Matrix4& linear);
@@ -126,10 +160,6 @@ class Gles3Renderer final : public Renderer {
     void loadMesh(Mesh& mesh, const void* vertices, std::size_t vertexBytes,
                   const unsigned short* indices, std::size_t indexCount, GLenum mode,
                   bool instanced);
-    void drawRun(const Mesh& mesh, const InstanceRun& run, GLuint frameBuffer);
-    void drawTrailRun(const TrailRun& run);
-    // Appends a run of trail points to the frame's, joining the run before when it continues it.
-    void addTrailRun(const TrailRun& run);
 
     GlesProgram shapeProgram;
     GlesProgram lineProgram;
@@ -143,9 +173,7 @@ class Gles3Renderer final : public Renderer {
     std::size_t windowAlignment = 1;
     Mesh sphere;
     Mesh sphereBatch;
-    Mesh torus;
-    double torusShape[2] = {0.0, 0.0};
-    int torusSegments[2] = {0, 0};
+    std::vector<TorusShape> toruses;
     GLuint lineVertexArray = 0;
     GLuint lineBuffer = 0;
     GLuint instanceBuffer = 0;
@@ -158,6 +186,10 @@ class Gles3Renderer final : public Renderer {
     float width = 1.0f;
     int viewportWidth = 1;
     int viewportHeight = 1;
+    float clearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float clearDepth = 1.0f;
+    bool depthTest = false;
+    bool clearPending = false;
 
     Lines batchKind = Lines::segments;
     bool inLines = false;
@@ -167,13 +199,20 @@ class Gles3Renderer final : public Renderer {
     std::vector<LineVertex> thinLines;
     std::vector<LineVertex> wideLines;
     std::vector<ShapeView> views;
-    std::size_t shownShapeView = static_cast<std::size_t>(-1);
-    std::size_t shownTrailView = static_cast<std::size_t>(-1);
     std::vector<ShapeInstance> ringInstances;
     std::vector<InstanceRun> ringRuns;
     std::vector<Ball> balls;
-    std::vector<TrailRun> trailRuns;
+    std::vector<TrailDraw> trailDraws;
+
+    // Drawing at flush.
+    std::size_t shownShapeView = static_cast<std::size_t>(-1);
+    std::size_t shownTrailView = static_cast<std::size_t>(-1);
     std::vector<ShapeInstance> frameInstances;
+
+    // What the layer holds.
+    StaticLayer layer;
+    std::vector<unsigned char> layered;
+    std::vector<std::size_t> layeredPoints;
 
     std::unordered_map<const Projectile*, TrailInstances> trails;
 };
