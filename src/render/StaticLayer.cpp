@@ -83,7 +83,14 @@ void StaticLayer::bind() {
 }
 
 void StaticLayer::copyToWindow() {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // A browser clears a canvas it has shown at the first draw or clear into it that follows,
+    // and does not count a copy as one: the copy would be cleared away by the frame's first draw.
+    // A clear of one pixel, drawn over by the copy, has the browser's clear done first.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glBlitFramebuffer(0, 0, layerWidth, layerHeight, 0, 0, layerWidth, layerHeight,
                       GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
