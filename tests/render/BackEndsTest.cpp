@@ -152,10 +152,13 @@ Differences compare(const BackBuffer& a, const BackBuffer& b) {
     return d;
 }
 
-// At most this many pixels in a frame of 1680 x 1050 may be contests of equal depths; every
-// other pixel must agree but for one or two where a sphere's surface crosses a line.
+// At most this many pixels in a frame of 1680 x 1050 may be contests of equal depths. Every
+// other pixel must agree but for a few: what lasts from frame to frame the page's back end draws
+// in a framebuffer of its own, which Mesa rasterises upright where it draws the window upside
+// down, so a grid line or a sphere's edge that passes within rounding of a pixel's centre may
+// take the pixel on its other side (9 at most in these poses).
 constexpr int ropeContestsAllowed = 300;
-constexpr int otherDifferencesAllowed = 2;
+constexpr int otherDifferencesAllowed = 12;
 
 struct PoseCase {
     std::string name;
@@ -300,6 +303,40 @@ TEST_F(BackEnds, DrawAFrameInAHandfulOfCallsWithOnlyTheSpheresInView) {
         // spheres and the few left over.
         EXPECT_LE(calls.drawCalls, 3 * projectileCount) << calls.spheres << " spheres";
     }
+}
+
+TEST_F(BackEnds, DrawAgainOnlyWhatMovedWhenTheViewStaysTheSame) {
+    flyFleet(flightUpdates);
+    applyPose(defaultPose);
+    frameThrough(page.get());
+    calls = GlCalls{};
+    const BackBuffer first = frameThrough(page.get());
+    EXPECT_LE(calls.spheres, 2 * projectileCount) << "the balls and the trails' newest points";
+    EXPECT_EQ(calls.rings, 0) << "the rings are kept drawn";
+    const BackBuffer again = frameThrough(page.get());
+    EXPECT_EQ(first.differingPixels(again), 0);
+
+    // In flight, each frame adds to what is kept the points that were the newest the frame
+    // before.
+    launchFleet();
+    printedBy([&] {
+        for (int k = 0; k < 100; ++k) {
+            clock.advance();
+            for (Projectile& p : projectiles) {
+                p.update();
+            }
+        }
+        clock.advance();
+        frameThrough(page.get());
+        // The frame's own update moves each projectile on by a step.
+        clock.advance();
+        calls = GlCalls{};
+        const BackBuffer gles = frameThrough(page.get());
+        EXPECT_LE(calls.spheres, 3 * projectileCount);
+        const Differences d = compare(frameThrough(nullptr), gles);
+        EXPECT_LE(d.total - d.ropeOnGrid, otherDifferencesAllowed) << "the kept points in place";
+    });
+    stopFleet();
 }
 
 TEST_F(BackEnds, SendEachFrameOnlyWhatChangedSinceTheLast) {
