@@ -8,7 +8,6 @@
 #include "render/FixedFunctionRenderer.h"
 #include "support/CameraPose.h"
 #include "support/PlainFrame.h"
-#include "support/StdoutCapture.h"
 #include "support/SteadyFleetClock.h"
 #include "support/WindowShown.h"
 
@@ -34,17 +33,7 @@ constexpr CameraPose cameraPoses[] = {
 // points in all, then stops it so that frames draw it without growing it; returns the points
 // held. The intervals the updates print are captured, so they do not clutter the report.
 long growTrails(SteadyFleetClock& clock, long points) {
-    launchFleet();
-    const long updates = std::lround(static_cast<double>(points) / projectileCount);
-    printedBy([&] {
-        for (long k = 0; k < updates; ++k) {
-            clock.advance();
-            for (Projectile& p : projectiles) {
-                p.update();
-            }
-        }
-    });
-    stopFleet();
+    clock.flyAndStop(std::lround(static_cast<double>(points) / projectileCount));
     long held = 0;
     for (const Projectile& p : projectiles) {
         held += static_cast<long>(p.trail.size());

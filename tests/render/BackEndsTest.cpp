@@ -100,21 +100,6 @@ class BackEnds : public ::testing::Test {
         *aimGizmo.tip = Vector3(0.0f, 0.0f, 0.0f);
     }
 
-    // Flies the whole fleet at a steady 1/60 s, then stops it, so that frames draw it without
-    // growing it.
-    void flyFleet(int updates) {
-        launchFleet();
-        printedBy([&] {
-            for (int k = 0; k < updates; ++k) {
-                clock.advance();
-                for (Projectile& p : projectiles) {
-                    p.update();
-                }
-            }
-        });
-        stopFleet();
-    }
-
     // The program's frame drawn through a back end, as the back buffer holds it.
     static BackBuffer frameThrough(Renderer* renderer) {
         chosen = renderer;
@@ -173,7 +158,7 @@ class BackEndFrames : public BackEnds, public ::testing::WithParamInterface<Pose
 
 TEST_P(BackEndFrames, DrawTheSamePixels) {
     const PoseCase& c = GetParam();
-    flyFleet(flightUpdates);
+    clock.flyAndStop(flightUpdates);
     // The gizmo drawn, with its chord.
     *aimGizmo.tip = Vector3(-3.0f, 2.0f, 1.0f);
     CameraPose pose = c.pose;
@@ -285,7 +270,7 @@ long spheresInView() {
 }
 
 TEST_F(BackEnds, DrawAFrameInAHandfulOfCallsWithOnlyTheSpheresInView) {
-    flyFleet(flightUpdates);
+    clock.flyAndStop(flightUpdates);
     long spheres = 0;
     for (const Projectile& p : projectiles) {
         spheres += 1 + static_cast<long>(p.trail.size());
@@ -306,7 +291,7 @@ TEST_F(BackEnds, DrawAFrameInAHandfulOfCallsWithOnlyTheSpheresInView) {
 }
 
 TEST_F(BackEnds, DrawAgainOnlyWhatMovedWhenTheViewStaysTheSame) {
-    flyFleet(flightUpdates);
+    clock.flyAndStop(flightUpdates);
     applyPose(defaultPose);
     frameThrough(page.get());
     calls = GlCalls{};

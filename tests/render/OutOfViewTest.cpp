@@ -48,19 +48,10 @@ class OutOfView : public ::testing::Test {
     // Back to the default camera, for whatever runs next.
     void TearDown() override { applyPose(defaultPose); }
 
-    // Flies the whole fleet at a steady 1/60 s, then stops it, so frames draw without growing
-    // the trails; each projectile is painted in its own colour.
+    // Flies the whole fleet at a steady 1/60 s and stops it; each projectile is painted in its
+    // own colour.
     void flyFleet(int updates) {
-        launchFleet();
-        printedBy([&] {
-            for (int k = 0; k < updates; ++k) {
-                clock.advance();
-                for (Projectile& p : projectiles) {
-                    p.update();
-                }
-            }
-        });
-        stopFleet();
+        clock.flyAndStop(updates);
         paintFleet();
     }
 

@@ -3,6 +3,7 @@
 #include "app/Fleet.h"
 #include "math/IntervalTimer.h"
 #include "support/ManualCounter.h"
+#include "support/StdoutCapture.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,22 @@ class SteadyFleetClock {
 
     // Moves the fleet's clocks on by counts.
     void advance(std::int64_t counts = 1) { counter->advance(counts); }
+
+    // Launches the fleet, flies it by updates frames of one advance each, with the intervals
+    // they print kept out of the output, and stops it: frames then draw its trails without
+    // growing them.
+    void flyAndStop(long updates) {
+        launchFleet();
+        printedBy([&] {
+            for (long k = 0; k < updates; ++k) {
+                advance();
+                for (Projectile& p : projectiles) {
+                    p.update();
+                }
+            }
+        });
+        stopFleet();
+    }
 
   private:
     std::unique_ptr<ManualCounter> counter;
