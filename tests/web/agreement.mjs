@@ -266,15 +266,20 @@ class DesktopProgram {
 
     // Esc, as a user ends it.
     async quit() {
-        await this.key("Escape");
+        // The program ends at Esc's press, and its private server with it, so xdotool may lose
+        // its connection before it sends the release: its failure says nothing then; the exit
+        // status below does.
+        const pressed = this.key("Escape").catch((error) => error);
         let timer;
         const status = await Promise.race([
             this.ended,
             new Promise((resolve) => { timer = setTimeout(resolve, waitLimit, "no exit"); }),
         ]);
         clearTimeout(timer);
+        const keyError = await pressed;
         if (status !== 0) {
-            throw new Error(`the program's status after Esc: ${status} ${this.errors}`);
+            const how = keyError instanceof Error ? ` (${keyError.message})` : "";
+            throw new Error(`the program's status after Esc: ${status} ${this.errors}${how}`);
         }
     }
 
