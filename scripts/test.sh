@@ -24,7 +24,10 @@ build() { # folder, extra cmake arguments...
 build build/test -DPROJECTILES_BENCHMARKS=ON
 build build/sanitize -DPROJECTILES_SANITIZE=ON
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+# intercept_tls_get_addr=0: the leak check's walk over the dynamic thread-local storage of the
+# libraries that Mesa loads at run time reads a stale entry and crashes the check itself on some
+# layouts (seen on two cores); the program's own thread-local storage is static.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
