@@ -164,7 +164,6 @@ void Gles3Renderer::loadMesh(Mesh& mesh, const void* vertices, std::size_t verte
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-
 void Gles3Renderer::enableDepthTest() {
     glEnable(GL_DEPTH_TEST);
     depthTest = true;
@@ -714,8 +713,7 @@ void Gles3Renderer::flush() {
     clearPending = false;
     drawPassing();
 
-    // GL is left as a fixed-function drawing would find it.
-    glDisable(GL_CULL_FACE);
+    // GL is left as a fixed-function drawing would find it (drawPassing leaves culling off).
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBufferBase(GL_UNIFORM_BUFFER, trailBlockBinding, 0);

@@ -305,12 +305,7 @@ TEST_F(BackEnds, DrawAgainOnlyWhatMovedWhenTheViewStaysTheSame) {
     // before.
     launchFleet();
     printedBy([&] {
-        for (int k = 0; k < 100; ++k) {
-            clock.advance();
-            for (Projectile& p : projectiles) {
-                p.update();
-            }
-        }
+        clock.fly(100);
         clock.advance();
         frameThrough(page.get());
         // The frame's own update moves each projectile on by a step.
@@ -332,12 +327,7 @@ TEST_F(BackEnds, SendEachFrameOnlyWhatChangedSinceTheLast) {
     const auto frameAfter = [&](int updates) {
         BackBuffer frame;
         printedBy([&] {
-            for (int k = 1; k < updates; ++k) {
-                clock.advance();
-                for (Projectile& p : projectiles) {
-                    p.update();
-                }
-            }
+            clock.fly(updates - 1);
             clock.advance();
             calls = GlCalls{};
             frame = frameThrough(page.get());

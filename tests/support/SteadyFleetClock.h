@@ -36,19 +36,21 @@ class SteadyFleetClock {
     // Moves the fleet's clocks on by counts.
     void advance(std::int64_t counts = 1) { counter->advance(counts); }
 
-    // Launches the fleet, flies it by updates frames of one advance each, with the intervals
-    // they print kept out of the output, and stops it: frames then draw its trails without
-    // growing them.
+    // Updates every projectile by so many frames of one advance each.
+    void fly(long updates) {
+        for (long k = 0; k < updates; ++k) {
+            advance();
+            for (Projectile& p : projectiles) {
+                p.update();
+            }
+        }
+    }
+
+    // Launches the fleet, flies it by updates frames, with the intervals they print kept out of
+    // the output, and stops it: frames then draw its trails without growing them.
     void flyAndStop(long updates) {
         launchFleet();
-        printedBy([&] {
-            for (long k = 0; k < updates; ++k) {
-                advance();
-                for (Projectile& p : projectiles) {
-                    p.update();
-                }
-            }
-        });
+        printedBy([&] { fly(updates); });
         stopFleet();
     }
 
