@@ -58,6 +58,12 @@ ViewFrustum frustumOf(const Matrix4& modelView, const Matrix4& projection) {
     return ViewFrustum::fromMatrices(m, p);
 }
 
+// The points of a trail that the layer keeps: all but the newest, which is drawn after the ball
+// that sits on it.
+std::size_t lastingPoints(const Projectile& projectile) {
+    const std::size_t size = projectile.trail.size();
+    return size > 0 ? size - 1 : 0;
+}
 
 // GL's lines are at least one pixel wide and as many pixels as their width rounds to.
 bool widerThanAPixel(float width) {
@@ -587,9 +593,8 @@ void Gles3Renderer::drawLasting(const std::vector<std::size_t>& from) {
     // Every point of each trail but the newest, from where the layer stopped.
     std::vector<TrailRun> runs;
     for (std::size_t t = 0; t < trailDraws.size(); ++t) {
-        const std::size_t size = trailDraws[t].projectile->trail.size();
-        const std::size_t lasting = size > 0 ? size - 1 : 0;
-        addTrailRuns(trailDraws[t], whole ? 0 : from[t], lasting, runs);
+        addTrailRuns(trailDraws[t], whole ? 0 : from[t], lastingPoints(*trailDraws[t].projectile),
+                     runs);
     }
     drawTrailRuns(runs);
 }
@@ -598,10 +603,7 @@ void Gles3Renderer::drawPassing() {
     // The balls, with the trails' newest points after them, culled ones first.
     std::vector<TrailRun> newest;
     for (const TrailDraw& draw : trailDraws) {
-        const std::size_t size = draw.projectile->trail.size();
-        if (size > 0) {
-            addTrailRuns(draw, size - 1, size, newest);
-        }
+        addTrailRuns(draw, lastingPoints(*draw.projectile), draw.projectile->trail.size(), newest);
     }
     const std::size_t ringCount = ringInstances.size();
     for (bool culled : {true, false}) {
@@ -681,8 +683,7 @@ void Gles3Renderer::flush() {
 
     std::vector<std::size_t> points;
     for (const TrailDraw& draw : trailDraws) {
-        const std::size_t size = draw.projectile->trail.size();
-        points.push_back(size > 0 ? size - 1 : 0);
+        points.push_back(lastingPoints(*draw.projectile));
     }
     // A frame that began with a clear is replaced whole by the layer's copy; drawing that goes
     // on after a flush within a frame goes into the window as it is.
