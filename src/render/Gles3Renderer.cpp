@@ -65,6 +65,16 @@ std::size_t lastingPoints(const Projectile& projectile) {
     return size > 0 ? size - 1 : 0;
 }
 
+// Culling is on only for runs of spheres wholly beyond the near plane, whose back faces never
+// show.
+void cullBackFaces(bool on) {
+    if (on) {
+        glEnable(GL_CULL_FACE);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+}
+
 // GL's lines are at least one pixel wide and as many pixels as their width rounds to.
 bool widerThanAPixel(float width) {
     return std::lround(std::max(1.0f, width)) > 1;
@@ -480,11 +490,7 @@ void Gles3Renderer::drawTrailRuns(const std::vector<TrailRun>& runs) {
     shownTrailView = static_cast<std::size_t>(-1);
     // The culled runs, then those drawn whole: the capability changes twice.
     for (bool culled : {true, false}) {
-        if (culled) {
-            glEnable(GL_CULL_FACE);
-        } else {
-            glDisable(GL_CULL_FACE);
-        }
+        cullBackFaces(culled);
         for (const TrailRun& run : runs) {
             if (run.culled == culled) {
                 drawTrailRun(run);
@@ -607,11 +613,7 @@ void Gles3Renderer::drawPassing() {
     }
     const std::size_t ringCount = ringInstances.size();
     for (bool culled : {true, false}) {
-        if (culled) {
-            glEnable(GL_CULL_FACE);
-        } else {
-            glDisable(GL_CULL_FACE);
-        }
+        cullBackFaces(culled);
         glUseProgram(shapeProgram.id());
         glBindVertexArray(sphere.vertexArray);
         shownShapeView = static_cast<std::size_t>(-1);
