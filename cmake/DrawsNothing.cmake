@@ -1,7 +1,7 @@
 # The model's libraries (the vectors and timer, the rope, the flights) and their tests draw
 # nothing: every graphics call belongs to src/render. projectilesDrawsNothing(target) makes the
-# build prove it for a target: its sources find stand-ins for the GL, GLU, GLUT, GLES and EGL
-# headers that stop the compile, ahead of the real ones, and at the end of configuration the
+# build prove it for a target: its sources find stand-ins for the GL, GLU, GLUT, GLEW, GLES and
+# EGL headers that stop the compile, ahead of the real ones, and at the end of configuration the
 # target's link libraries, followed through every target among them, must hold no graphics
 # library.
 
@@ -30,8 +30,8 @@ function(projectilesCheckNoGraphicsLink target library via)
     if(library MATCHES "^[$]<LINK_ONLY:(.*)>$")
         set(library ${CMAKE_MATCH_1})
     endif()
-    if(library MATCHES "^(OpenGL::|GLUT::|X11::)" OR library MATCHES
-       "(^|/|-l)(lib)?(GL|GLU|GLX|OpenGL|GLESv2|EGL|glut|freeglut|opengl32|glu32)([.]|$)")
+    if(library MATCHES "^(OpenGL::|GLUT::|GLEW::|X11::)" OR library MATCHES
+       "(^|/|-l)(lib)?(GL|GLU|GLX|GLEW|glew32|OpenGL|GLESv2|EGL|glut|freeglut|opengl32|glu32)([.]|$)")
         message(FATAL_ERROR "${target} must draw nothing, but links ${library}${via}")
     endif()
     if(NOT TARGET ${library})

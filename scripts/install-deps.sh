@@ -12,16 +12,15 @@
 set -euo pipefail
 
 # The compiler and CMake, whose GLUT module takes freeglut's own flags from pkgconf; the headers
-# and link libraries of GLUT, GLU, GL (with GLVND's libOpenGL and libGLX) and Xlib; Mesa's
-# software renderer to run on.
+# and link libraries of GLUT, GLU, GL (with GLVND's libOpenGL and libGLX), GLEW (the loader of the
+# OpenGL 3.3 functions) and Xlib; Mesa's software renderer to run on.
 packages=(cmake make g++ pkgconf libglut-dev libglu1-mesa-dev libgl-dev libopengl-dev libglx-dev
-    libx11-dev libgl1-mesa-dri)
+    libglew-dev libx11-dev libgl1-mesa-dri)
 while [[ $# -gt 0 ]]; do
     case "$1" in
     # The program tests ask the X server, through its X-Resource extension, which process owns
-    # a window; the page's OpenGL ES back end is built for the desktop and compared with its
-    # fixed-function one.
-    --test) packages+=(libgtest-dev libbenchmark-dev xvfb xdotool valgrind libxres-dev libgles-dev) ;;
+    # a window.
+    --test) packages+=(libgtest-dev libbenchmark-dev xvfb xdotool valgrind libxres-dev) ;;
     # CPack asks dpkg-shlibdeps for the dependencies and file which files are programs.
     --package) packages+=(dpkg-dev file lintian) ;;
     # Emscripten builds the web page; its JavaScript optimiser needs the acorn parser.

@@ -21,7 +21,7 @@ bool panDrag = false;
 bool zoomDrag = false;
 
 void applyCamera() {
-    Renderer& renderer = platformRenderer();
+    Renderer& renderer = chosenRenderer();
     renderer.translate(0.0f, 0.0f, -cameraDistance);
     renderer.translate(cameraPanX, cameraPanY, 0.0f);
     renderer.rotate(cameraPitch, 1.0f, 0.0f, 0.0f);

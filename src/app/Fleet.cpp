@@ -23,7 +23,7 @@ constexpr float ringTiltDegrees = 90.0f; // about x, so the ring lies flat with 
 
 void drawRing(const Projectile& projectile) {
     const Vector3 centre = projectile.getTarget();
-    Renderer& renderer = platformRenderer();
+    Renderer& renderer = chosenRenderer();
     renderer.pushMatrix();
     renderer.translate(centre.x, centre.y, centre.z);
     renderer.rotate(ringTiltDegrees, 1.0f, 0.0f, 0.0f);

@@ -12,7 +12,7 @@ constexpr float gridGrey = 0.2f;   // red, green and blue of the grid lines
 
 void drawGrid() {
     const float extent = static_cast<float>(gridHalfExtent);
-    Renderer& lines = platformRenderer();
+    Renderer& lines = chosenRenderer();
     lines.colour(gridGrey, gridGrey, gridGrey);
     lines.beginLines(Renderer::Lines::segments);
     for (int i = -gridHalfExtent; i <= gridHalfExtent; ++i) {
@@ -26,7 +26,7 @@ void drawGrid() {
 }
 
 void drawAxes() {
-    Renderer& lines = platformRenderer();
+    Renderer& lines = chosenRenderer();
     lines.beginLines(Renderer::Lines::segments);
     lines.colour(1.0f, 0.0f, 0.0f);
     lines.vertex(0.0f, 0.0f, 0.0f);
@@ -41,7 +41,7 @@ void drawAxes() {
 }
 
 void beginFrame() {
-    Renderer& renderer = platformRenderer();
+    Renderer& renderer = chosenRenderer();
     renderer.clear();
     renderer.loadIdentity();
     applyCamera();
@@ -55,10 +55,10 @@ void drawFrame() {
     drawFleet();
     drawRope();
     aimGizmo.draw();
-    platformRenderer().finishFrame();
+    chosenRenderer().finishFrame();
 }
 
 void onDisplay() {
     drawFrame();
-    platformRenderer().present();
+    chosenRenderer().present();
 }

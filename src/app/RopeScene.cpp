@@ -15,7 +15,7 @@ void kickRope() {
 }
 
 void drawRope() {
-    Renderer& renderer = platformRenderer();
+    Renderer& renderer = chosenRenderer();
     renderer.colourBytes(255, 255, 0);
     for (int k = 0; k < rope->massCount - 1; ++k) {
         const SimVector p = rope->massAt(k)->position;

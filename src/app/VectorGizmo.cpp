@@ -27,7 +27,7 @@ VectorGizmo::Chord VectorGizmo::chordEnds() const {
 
 void VectorGizmo::draw() const {
     const Chord chord = chordEnds();
-    Renderer& lines = platformRenderer();
+    Renderer& lines = chosenRenderer();
     lines.lineWidth(gizmoLineWidth);
     lines.beginLines(Renderer::Lines::segments);
     lines.colour(1.0f, 1.0f, 1.0f);

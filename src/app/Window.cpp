@@ -6,6 +6,7 @@
 #include "app/ProgramExit.h"
 #include "app/RopeScene.h"
 #include "render/Renderer.h"
+#include "render/RendererChoice.h"
 
 #include <GL/glut.h>
 
@@ -28,6 +29,8 @@ void openWindow(int* argc, char** argv) {
     glutInitWindowSize(windowWidth, windowHeight);
     glutInitWindowPosition(0, 0);
     glutCreateWindow(windowTitle);
+    // The window's context now exists and says what it can run.
+    chooseRenderer();
 }
 
 void registerCallbacks() {
@@ -41,7 +44,7 @@ void registerCallbacks() {
 }
 
 void initScene() {
-    Renderer& renderer = platformRenderer();
+    Renderer& renderer = chosenRenderer();
     renderer.enableDepthTest();
     assignTargets();
     launchOrigin = Vector3(0.0f, 0.0f, 0.0f);
@@ -50,6 +53,7 @@ void initScene() {
     renderer.setClearDepth(1.0);
     renderer.useFlatShading();
     renderer.preferNicestPerspective();
+    reportSetupErrors();
     // Last, so the rope's first step is measured from the end of the set-up.
     ropeTimer.start();
 }
@@ -58,7 +62,7 @@ void onReshape(int width, int height) {
     if (height == 0) {
         height = 1;
     }
-    Renderer& renderer = platformRenderer();
+    Renderer& renderer = chosenRenderer();
     renderer.setViewport(width, height);
     renderer.setPerspective(fieldOfViewDegrees,
                             static_cast<double>(width) / static_cast<double>(height), nearPlane,

@@ -7,7 +7,7 @@
 #include <GL/glut.h>
 
 void Projectile::draw() {
-    platformRenderer().projectile(*this);
+    chosenRenderer().projectile(*this);
     // Every projectile asks for the next frame, so frames follow one another without pause.
     glutPostRedisplay();
 }

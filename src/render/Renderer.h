@@ -67,5 +67,5 @@ class Renderer {
 // a drawing that widens its lines puts this back when it is done.
 constexpr float defaultLineWidth = 1.0f;
 
-// The back end this platform draws with.
-Renderer& platformRenderer();
+// The back end that draws, chosen for the window's context (see RendererChoice.h).
+Renderer& chosenRenderer();

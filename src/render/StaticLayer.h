@@ -1,10 +1,11 @@
 #pragma once
 
-#include <GLES3/gl3.h>
+#include <string>
 
 // What stays the same from one frame to the next, kept in a framebuffer of its own the window's
 // size, colour and depth: each frame starts as a copy of it, so what it holds is drawn once
-// rather than every frame.
+// rather than every frame. GL's names are plain unsigned ints, so that this header needs no GL
+// header.
 class StaticLayer {
   public:
     StaticLayer() = default;
@@ -18,6 +19,12 @@ class StaticLayer {
     bool fit(int width, int height);
     // Whether the layer was made anew by the last fit, and so holds nothing yet.
     bool fresh() const { return made; }
+    // When the last fit that made the layer anew failed, what the driver refused with the last
+    // depth format tried: a framebuffer status or a GL error, in hexadecimal.
+    const std::string& refusal() const { return refused; }
+
+    // Releases the framebuffer; the next fit makes it anew.
+    void release();
 
     // Drawing goes into the layer.
     void bind();
@@ -25,13 +32,19 @@ class StaticLayer {
     void copyToWindow();
 
   private:
-    void release();
+    // Releases the framebuffer but remembers the size it was made for, so that a size the driver
+    // refused is not tried again at every frame.
+    void releaseObjects();
 
-    GLuint framebuffer = 0;
-    GLuint colour = 0;
-    GLuint depth = 0;
+    unsigned framebuffer = 0;
+    unsigned colour = 0;
+    unsigned depth = 0;
     int layerWidth = 0;
     int layerHeight = 0;
     bool usable = false;
     bool made = false;
+    std::string refused;
+    // Drawn upside down, as the window's own pixels lie: where GL can turn its clip space over,
+    // the layer is rasterised exactly as the window would be, and copied into it row for row.
+    bool upsideDown = false;
 };

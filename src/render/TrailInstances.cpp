@@ -2,6 +2,7 @@
 
 #include "ballistics/NearTarget.h"
 #include "ballistics/Projectile.h"
+#include "render/GlApi.h"
 
 #include <algorithm>
 #include <cstring>

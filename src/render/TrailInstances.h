@@ -1,7 +1,5 @@
 #pragma once
 
-#include <GLES3/gl3.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -10,7 +8,8 @@ class Projectile;
 // One projectile's trail points in a GPU buffer, each as x, y, z and whether it is near the
 // target (and so drawn red), which a shader reads a window of at a time as a uniform block. The
 // points already there stay: a sync uploads only the points added since the last one, or all of
-// them again once the trail was emptied or its target moved.
+// them again once the trail was emptied or its target moved. GL's names are plain unsigned ints,
+// so that this header needs no GL header.
 class TrailInstances {
   public:
     // Points a shader's window onto the buffer holds, and the bytes of one point.
@@ -27,14 +26,14 @@ class TrailInstances {
 
     // The buffer, and how many points it holds. Past the last point there is always room for a
     // whole window, so that a window may start at any point.
-    GLuint buffer() const { return gpuBuffer; }
+    unsigned buffer() const { return gpuBuffer; }
     std::size_t size() const { return count; }
 
   private:
     // Makes room for at least points and a window beyond, keeping the first count of them.
     void reserve(std::size_t points);
 
-    GLuint gpuBuffer = 0;
+    unsigned gpuBuffer = 0;
     std::size_t capacity = 0;
     std::size_t count = 0;
     // What the points in the buffer were made from.

@@ -4,10 +4,12 @@
 #include "app/Fleet.h"
 #include "app/RopeScene.h"
 #include "app/VectorGizmo.h"
+#include "render/FixedFunctionRenderer.h"
 #include "support/BackBuffer.h"
 #include "support/CameraPose.h"
 #include "support/FleetColours.h"
 #include "support/Palette.h"
+#include "support/RendererOverride.h"
 #include "support/ScreenProjection.h"
 
 #include <GL/gl.h>
@@ -65,7 +67,15 @@ TEST_F(FrameTest, GridIsSymmetricAboutTheLineOfSight) {
     EXPECT_GT(frame.countNear(static_cast<int>(right.x), static_cast<int>(right.y), 2, grey), 0);
 }
 
-TEST_F(FrameTest, ZeroHeightKeepsAFiniteProjection) {
+// GL's own projection, which the fixed-function back end sets up; the batched back end works out
+// the same matrix in the same float arithmetic (its frames are compared with these).
+class FixedFunctionFrameTest : public FrameTest {
+  protected:
+    FixedFunctionRenderer fixedFunction;
+    const RendererOverride use{fixedFunction};
+};
+
+TEST_F(FixedFunctionFrameTest, ZeroHeightKeepsAFiniteProjection) {
     onReshape(800, 0);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -84,7 +94,7 @@ TEST_F(FrameTest, ZeroHeightKeepsAFiniteProjection) {
     EXPECT_EQ(mode, GL_MODELVIEW);
 }
 
-TEST_F(FrameTest, ReshapeChangesOnlyTheAspectRatio) {
+TEST_F(FixedFunctionFrameTest, ReshapeChangesOnlyTheAspectRatio) {
     onReshape(1680, 1050);
     GLdouble wide[16];
     glGetDoublev(GL_PROJECTION_MATRIX, wide);
@@ -119,16 +129,18 @@ TEST_F(FrameTest, ShowsWhatLiesJustBeyondATenthOfAUnitFromTheEye) {
 TEST_F(FrameTest, DrawsTheRopeOverTheFleetAndTheGizmoOverTheRope) {
     paintFleet();
     *aimGizmo.tip = Vector3(2.0f, 0.5f, 1.0f);
-    const auto drawn = [](auto&& draw) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
+    Renderer& renderer = chosenRenderer();
+    const auto drawn = [&](auto&& draw) {
+        renderer.clear();
+        renderer.loadIdentity();
         applyCamera();
         draw();
+        renderer.finishFrame();
         return BackBuffer::capture();
     };
     glDisable(GL_DEPTH_TEST);
-    const BackBuffer fleet = drawn([] {
-        glColor3f(1.0f, 1.0f, 1.0f);
+    const BackBuffer fleet = drawn([&] {
+        renderer.colour(1.0f, 1.0f, 1.0f);
         drawFleet();
     });
     const BackBuffer ropeAndGizmo = drawn([] {

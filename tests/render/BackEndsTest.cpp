@@ -1,22 +1,28 @@
-// The page's back end (OpenGL ES 3) against the desktop's (fixed-function GL), both run by Mesa
-// in the same window: the program's whole frames, drawn through each, pixel for pixel.
+// The batched back end against the fixed-function one, both run by Mesa in the same window: the
+// program's whole frames, drawn through each, pixel for pixel.
 //
-// This executable is linked with the linker wrapping platformRenderer(), so the test decides
-// which back end every drawing call of the program goes to, and wrapping the GL calls with which
-// the page's back end sends trail points and draws, so the test can count them.
+// The test stands in for the choice of back end (RendererOverride), so it decides which one every
+// drawing call of the program goes to. It counts the GL calls with which the batched back end
+// uploads and draws: glDrawArrays, an OpenGL 1.1 function, through the link's wrapping of it; the
+// later ones, which GLEW looks up into globals of its own, by putting counting functions in
+// their place.
 
 #include "app/Callbacks.h"
 #include "app/Camera.h"
 #include "app/Fleet.h"
 #include "app/Frame.h"
 #include "app/VectorGizmo.h"
+#include "render/BatchedRenderer.h"
 #include "render/FixedFunctionRenderer.h"
-#include "render/Gles3Renderer.h"
+#include "render/GlApi.h"
+#include "render/RendererChoice.h"
 #include "render/TrailInstances.h"
 #include "support/BackBuffer.h"
 #include "support/CameraPose.h"
 #include "support/FleetColours.h"
+#include "support/FrameDifferences.h"
 #include "support/Palette.h"
+#include "support/RendererOverride.h"
 #include "support/StdoutCapture.h"
 #include "support/SteadyFleetClock.h"
 
@@ -30,9 +36,7 @@
 
 namespace {
 
-Renderer* chosen = nullptr;
-
-// What the page's back end has asked of GL since the counts were last reset.
+// What the batched back end has asked of GL since the counts were last reset.
 struct GlCalls {
     std::size_t bytesUpdated = 0;  // glBufferSubData: trail points sent
     int drawCalls = 0;             // glDrawArrays and glDrawElementsInstanced
@@ -41,31 +45,17 @@ struct GlCalls {
 };
 GlCalls calls;
 
-} // namespace
+PFNGLBUFFERSUBDATAPROC realBufferSubData = nullptr;
+PFNGLDRAWELEMENTSINSTANCEDPROC realDrawElementsInstanced = nullptr;
 
-// The mangled name of platformRenderer(), which the link wraps, and GL's buffer update.
-extern "C" {
-Renderer& __real__Z16platformRendererv();
-Renderer& __wrap__Z16platformRendererv() {
-    return chosen != nullptr ? *chosen : __real__Z16platformRendererv();
-}
-
-void __real_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
-void __wrap_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
+void GLAPIENTRY countBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size,
+                                   const void* data) {
     calls.bytesUpdated += static_cast<std::size_t>(size);
-    __real_glBufferSubData(target, offset, size, data);
+    realBufferSubData(target, offset, size, data);
 }
 
-void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
-void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
-    ++calls.drawCalls;
-    __real_glDrawArrays(mode, first, count);
-}
-
-void __real_glDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices,
-                                    GLsizei instances);
-void __wrap_glDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices,
-                                    GLsizei instances) {
+void GLAPIENTRY countDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type,
+                                           const void* indices, GLsizei instances) {
     ++calls.drawCalls;
     // A sphere is 10 stacks of 10 slices, two triangles each: 600 indices.
     if (mode == GL_TRIANGLES) {
@@ -73,7 +63,16 @@ void __wrap_glDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, con
     } else {
         calls.rings += instances;
     }
-    __real_glDrawElementsInstanced(mode, count, type, indices, instances);
+    realDrawElementsInstanced(mode, count, type, indices, instances);
+}
+
+} // namespace
+
+extern "C" {
+void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
+void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    ++calls.drawCalls;
+    __real_glDrawArrays(mode, first, count);
 }
 }
 
@@ -86,64 +85,60 @@ constexpr int flightUpdates = 420;
 class BackEnds : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        page = std::make_unique<Gles3Renderer>();
-        // The page's back end learns the window's size as the program's would, at a reshape.
-        chosen = page.get();
-        onReshape(1680, 1050);
-        chosen = nullptr;
+        if (!runsBatchedRenderer(reinterpret_cast<const char*>(glGetString(GL_VERSION)))) {
+            return;
+        }
+        std::string failure;
+        batched = BatchedRenderer::create(failure);
+        ASSERT_TRUE(batched) << failure;
+        realBufferSubData = glBufferSubData;
+        glBufferSubData = countBufferSubData;
+        realDrawElementsInstanced = glDrawElementsInstanced;
+        glDrawElementsInstanced = countDrawElementsInstanced;
+        // Each back end learns the window's size as the program's would, at a reshape.
+        for (Renderer* renderer : {static_cast<Renderer*>(&fixedFunction),
+                                   static_cast<Renderer*>(batched.get())}) {
+            const RendererOverride use(*renderer);
+            onReshape(1680, 1050);
+        }
     }
-    static void TearDownTestSuite() { page.reset(); }
+    static void TearDownTestSuite() {
+        if (batched) {
+            glBufferSubData = realBufferSubData;
+            glDrawElementsInstanced = realDrawElementsInstanced;
+        }
+        batched.reset();
+    }
 
+    void SetUp() override {
+        if (!batched) {
+            GTEST_SKIP() << "this context does not run the batched back end";
+        }
+    }
     void TearDown() override {
-        chosen = nullptr;
         applyPose(defaultPose);
         *aimGizmo.tip = Vector3(0.0f, 0.0f, 0.0f);
     }
 
     // The program's frame drawn through a back end, as the back buffer holds it.
-    static BackBuffer frameThrough(Renderer* renderer) {
-        chosen = renderer;
+    static BackBuffer frameThrough(Renderer& renderer) {
+        const RendererOverride use(renderer);
         drawFrame();
-        chosen = nullptr;
         return BackBuffer::capture();
     }
 
     SteadyFleetClock clock;
-    static std::unique_ptr<Gles3Renderer> page;
+    static FixedFunctionRenderer fixedFunction;
+    static std::unique_ptr<BatchedRenderer> batched;
 };
 
-std::unique_ptr<Gles3Renderer> BackEnds::page;
+FixedFunctionRenderer BackEnds::fixedFunction;
+std::unique_ptr<BatchedRenderer> BackEnds::batched;
 
-// How two frames differ: in all, and where one shows the rope and the other the grid. The
-// rope starts out lying on the grid's line along x, so its pixels there are a contest between
-// two depths equal but for their last bits, which each back end interpolates its own way.
-struct Differences {
-    int total = 0;
-    int ropeOnGrid = 0;
-};
-
-Differences compare(const BackBuffer& a, const BackBuffer& b) {
-    Differences d;
-    for (int y = 0; y < a.height; ++y) {
-        for (int x = 0; x < a.width; ++x) {
-            const Rgb p = a.at(x, y);
-            const Rgb q = b.at(x, y);
-            if (p != q) {
-                ++d.total;
-                d.ropeOnGrid += (p == yellow && q == grey) || (p == grey && q == yellow);
-            }
-        }
-    }
-    return d;
-}
-
-// At most this many pixels in a frame of 1680 x 1050 may be contests of equal depths. Every
-// other pixel must agree but for a few: what lasts from frame to frame the page's back end draws
-// in a framebuffer of its own, which Mesa rasterises upright where it draws the window upside
-// down, so a grid line or a sphere's edge that passes within rounding of a pixel's centre may
-// take the pixel on its other side (9 at most in these poses).
-constexpr int ropeContestsAllowed = 300;
-constexpr int otherDifferencesAllowed = 12;
+// Every pixel but the rope's contests must agree: what lasts from frame to frame the batched
+// back end draws in a framebuffer of its own, turned upside down as the window's pixels lie, so
+// that Mesa rasterises it exactly as it would the window.
+constexpr int otherDifferencesAllowed = 0;
 
 struct PoseCase {
     std::string name;
@@ -168,19 +163,19 @@ TEST_P(BackEndFrames, DrawTheSamePixels) {
         pose = lookingAlong(arc[20], arc[21], 0.1);
     }
     applyPose(pose);
-    const BackBuffer desktop = frameThrough(nullptr);
-    const BackBuffer gles = frameThrough(page.get());
-    const Differences d = compare(desktop, gles);
+    const BackBuffer fixed = frameThrough(fixedFunction);
+    const BackBuffer drawn = frameThrough(*batched);
+    const FrameDifferences d = frameDifferences(fixed, drawn);
     RecordProperty("differingPixels", d.total);
-    RecordProperty("ropeOnGrid", d.ropeOnGrid);
-    EXPECT_LE(d.ropeOnGrid, ropeContestsAllowed);
-    EXPECT_LE(d.total - d.ropeOnGrid, otherDifferencesAllowed)
-        << d.total << " pixels differ, " << d.ropeOnGrid << " of them rope against grid";
-    if (d.total - d.ropeOnGrid > otherDifferencesAllowed) {
-        writePpm(desktop, (c.name + "-desktop.ppm").c_str());
-        writePpm(gles, (c.name + "-gles.ppm").c_str());
+    RecordProperty("ropeContests", d.ropeContests);
+    EXPECT_LE(d.ropeContests, ropeContestsAllowed);
+    EXPECT_LE(d.others(), otherDifferencesAllowed)
+        << d.total << " pixels differ, " << d.ropeContests << " of them the rope's contests";
+    if (d.others() > otherDifferencesAllowed) {
+        writePpm(fixed, (c.name + "-fixed-function.ppm").c_str());
+        writePpm(drawn, (c.name + "-batched.ppm").c_str());
     }
-    EXPECT_GT(gles.width * gles.height - gles.count(black), 10000) << "a frame with much in it";
+    EXPECT_GT(drawn.width * drawn.height - drawn.count(black), 10000) << "a frame with much in it";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,13 +204,13 @@ void PrintTo(const LineCase& c, std::ostream* os) {
 
 class BackEndLines : public BackEnds, public ::testing::WithParamInterface<LineCase> {};
 
-// Wide lines alone, where no other depth competes: the page's parallelograms must cover
-// exactly the pixels that Mesa's wide lines cover.
+// Wide lines alone, where no other depth competes: the batched back end's parallelograms must
+// cover exactly the pixels that Mesa's wide lines cover.
 TEST_P(BackEndLines, FillTheSamePixels) {
     const LineCase& c = GetParam();
-    const auto draw = [&](Renderer* renderer) {
-        chosen = renderer;
-        Renderer& r = platformRenderer();
+    const auto draw = [&](Renderer& renderer) {
+        const RendererOverride use(renderer);
+        Renderer& r = chosenRenderer();
         r.clear();
         r.loadIdentity();
         applyCamera();
@@ -227,14 +222,13 @@ TEST_P(BackEndLines, FillTheSamePixels) {
         r.endLines();
         r.lineWidth(defaultLineWidth);
         r.finishFrame();
-        chosen = nullptr;
         return BackBuffer::capture();
     };
     applyPose(defaultPose);
-    const BackBuffer desktop = draw(nullptr);
-    const BackBuffer gles = draw(page.get());
-    EXPECT_EQ(desktop.count(yellow) > 0, c.shows);
-    EXPECT_EQ(desktop.differingPixels(gles), 0) << desktop.count(yellow) << " pixels of line";
+    const BackBuffer fixed = draw(fixedFunction);
+    const BackBuffer drawn = draw(*batched);
+    EXPECT_EQ(fixed.count(yellow) > 0, c.shows);
+    EXPECT_EQ(fixed.differingPixels(drawn), 0) << fixed.count(yellow) << " pixels of line";
 }
 
 // In the default view one scene unit is about 76 pixels at the origin; the eye is 15 units
@@ -255,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"BehindTheEye", {0.2f, 1.0f, 15.5f}, {-0.1f, 2.1f, 16.0f}, 4.0f, false}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
-// The spheres that the desktop's view test keeps, for the view its last frame left current.
+// The spheres that the fixed-function back end's view test keeps, for the view its last frame
+// left current.
 long spheresInView() {
     const ViewFrustum view = FixedFunctionRenderer::currentView();
     const double radius = 0.05000000074505806;
@@ -277,10 +272,10 @@ TEST_F(BackEnds, DrawAFrameInAHandfulOfCallsWithOnlyTheSpheresInView) {
     }
     for (const CameraPose& pose : {defaultPose, CameraPose{15.0f, 0.0f, -2.0f, 30.0f, 120.0f}}) {
         applyPose(pose);
-        frameThrough(nullptr);
+        frameThrough(fixedFunction);
         const long inView = spheresInView();
         calls = GlCalls{};
-        frameThrough(page.get());
+        frameThrough(*batched);
         EXPECT_EQ(calls.spheres, inView) << "of " << spheres << " spheres";
         EXPECT_LT(calls.spheres, spheres / 2) << "most of the trails are out of view";
         EXPECT_EQ(calls.rings, projectileCount);
@@ -293,12 +288,12 @@ TEST_F(BackEnds, DrawAFrameInAHandfulOfCallsWithOnlyTheSpheresInView) {
 TEST_F(BackEnds, DrawAgainOnlyWhatMovedWhenTheViewStaysTheSame) {
     clock.flyAndStop(flightUpdates);
     applyPose(defaultPose);
-    frameThrough(page.get());
+    frameThrough(*batched);
     calls = GlCalls{};
-    const BackBuffer first = frameThrough(page.get());
+    const BackBuffer first = frameThrough(*batched);
     EXPECT_LE(calls.spheres, 2 * projectileCount) << "the balls and the trails' newest points";
     EXPECT_EQ(calls.rings, 0) << "the rings are kept drawn";
-    const BackBuffer again = frameThrough(page.get());
+    const BackBuffer again = frameThrough(*batched);
     EXPECT_EQ(first.differingPixels(again), 0);
 
     // In flight, each frame adds to what is kept the points that were the newest the frame
@@ -307,14 +302,14 @@ TEST_F(BackEnds, DrawAgainOnlyWhatMovedWhenTheViewStaysTheSame) {
     printedBy([&] {
         clock.fly(100);
         clock.advance();
-        frameThrough(page.get());
+        frameThrough(*batched);
         // The frame's own update moves each projectile on by a step.
         clock.advance();
         calls = GlCalls{};
-        const BackBuffer gles = frameThrough(page.get());
+        const BackBuffer drawn = frameThrough(*batched);
         EXPECT_LE(calls.spheres, 3 * projectileCount);
-        const Differences d = compare(frameThrough(nullptr), gles);
-        EXPECT_LE(d.total - d.ropeOnGrid, otherDifferencesAllowed) << "the kept points in place";
+        const FrameDifferences d = frameDifferences(frameThrough(fixedFunction), drawn);
+        EXPECT_LE(d.others(), otherDifferencesAllowed) << "the kept points in place";
     });
     stopFleet();
 }
@@ -330,7 +325,7 @@ TEST_F(BackEnds, SendEachFrameOnlyWhatChangedSinceTheLast) {
             clock.fly(updates - 1);
             clock.advance();
             calls = GlCalls{};
-            frame = frameThrough(page.get());
+            frame = frameThrough(*batched);
         });
         return frame;
     };
@@ -345,10 +340,10 @@ TEST_F(BackEnds, SendEachFrameOnlyWhatChangedSinceTheLast) {
 
     stopFleet();
     applyPose({15.0f, 0.0f, -2.0f, 30.0f, 120.0f});
-    const BackBuffer gles = frameAfter(0);
+    const BackBuffer drawn = frameAfter(0);
     EXPECT_EQ(calls.bytesUpdated, 0u) << "a new view and stopped trails send nothing";
-    const Differences d = compare(frameThrough(nullptr), gles);
-    EXPECT_LE(d.total - d.ropeOnGrid, otherDifferencesAllowed) << "the trails, moved on the GPU";
+    const FrameDifferences d = frameDifferences(frameThrough(fixedFunction), drawn);
+    EXPECT_LE(d.others(), otherDifferencesAllowed) << "the trails, moved on the GPU";
 
     paint(projectiles[3], distinctColour(3));
     const BackBuffer repainted = frameAfter(0);

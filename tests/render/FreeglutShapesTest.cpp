@@ -3,10 +3,13 @@
 //
 // This executable is linked with the linker wrapping the two shape functions, so every call
 // the program makes to them passes through here and can be sent to freeglut's shapes instead.
+// The shapes are the fixed-function back end's, which draws every test here, whichever back end
+// the program chose.
 
 #include "app/Callbacks.h"
 #include "app/Fleet.h"
 #include "app/Frame.h"
+#include "render/FixedFunctionRenderer.h"
 #include "render/SolidSphere.h"
 #include "render/WireTorus.h"
 #include "support/BackBuffer.h"
@@ -14,6 +17,7 @@
 #include "support/CameraPose.h"
 #include "support/KeyCodes.h"
 #include "support/Palette.h"
+#include "support/RendererOverride.h"
 #include "support/StdoutCapture.h"
 #include "support/SteadyFleetClock.h"
 
@@ -96,6 +100,9 @@ struct TorusCase {
 
 class FreeglutShapes : public ::testing::Test {
   protected:
+    FixedFunctionRenderer fixedFunction;
+    const RendererOverride use{fixedFunction};
+
     void SetUp() override {
         onReshape(1680, 1050);
         applyPose(defaultPose);

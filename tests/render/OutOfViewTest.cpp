@@ -1,3 +1,4 @@
+#include "app/Callbacks.h"
 #include "app/Camera.h"
 #include "app/Fleet.h"
 #include "app/Frame.h"
@@ -6,7 +7,9 @@
 #include "support/BallRadius.h"
 #include "support/CameraPose.h"
 #include "support/FleetColours.h"
+#include "support/FrameDifferences.h"
 #include "support/PlainFrame.h"
+#include "support/RendererOverride.h"
 #include "support/ScreenProjection.h"
 #include "support/StdoutCapture.h"
 #include "support/SteadyFleetClock.h"
@@ -27,13 +30,13 @@ namespace {
 constexpr int flightUpdates = 420;
 // The ring's colour, which the fleet makes current before draw.
 constexpr float ringColour[3] = {0.25f, 0.5f, 0.75f};
-// The desktop's back end, to draw a projectile against a view of the test's choosing.
+// The fixed-function back end, to draw a projectile against a view of the test's choosing.
 FixedFunctionRenderer fixedFunction;
 // Points in and far out of the default view.
 const Vector3 inView(0, 0, 0);
 const Vector3 outOfView(1000, 0, 0);
 
-// The model-view that the frame sets up for the camera globals.
+// The model-view that the frame sets up for the camera globals, in GL's own matrices.
 void loadCamera() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -88,9 +91,7 @@ TEST_P(OutOfViewFrames, AreIdenticalToThePlainDrawing) {
     applyPose(c.pose);
     const BackBuffer plain = plainFrame();
     const BackBuffer drawn = programFrame();
-    ASSERT_EQ(drawn.width, plain.width);
-    ASSERT_EQ(drawn.height, plain.height);
-    EXPECT_EQ(plain.differingPixels(drawn), 0);
+    expectSameFrame(plain, drawn);
 
     int fleetPixels = 0;
     for (int i = 0; i < projectileCount; ++i) {
@@ -137,7 +138,7 @@ TEST_F(OutOfView, FramesAreIdenticalToThePlainDrawingWithTheEyeAmongTrailPoints)
 
     const BackBuffer everyFace = plainFrame();
     const BackBuffer culled = programFrame();
-    EXPECT_EQ(everyFace.differingPixels(culled), 0);
+    expectSameFrame(everyFace, culled);
 }
 
 // The depth in the middle of the pixel at (x, y) of the back buffer, from 0 (near) to 1 (far).
@@ -149,11 +150,20 @@ float depthAt(double x, double y) {
     return depth;
 }
 
+// The fixed-function back end's own ways, in GL's state: the program's drawing goes to it, with
+// GL's projection for the window.
+class FixedFunctionOutOfView : public OutOfView {
+  protected:
+    void SetUp() override { onReshape(1680, 1050); }
+
+    const RendererOverride use{fixedFunction};
+};
+
 // Which spheres are culled shows in the depth they leave. Taking the outer faces for back faces
 // (clockwise fronts), a culled sphere keeps only its far side, behind its near side. With the
 // true winding, culling a sphere that the near plane cuts would leave a hole where its far side
 // shows through the cut.
-TEST_F(OutOfView, CullsOnlySpheresWhollyBeyondTheNearPlaneAndLeavesCullingOff) {
+TEST_F(FixedFunctionOutOfView, CullsOnlySpheresWhollyBeyondTheNearPlaneAndLeavesCullingOff) {
     applyPose(defaultPose); // the eye at (0, 2, 15), looking along -z
     Projectile& p = projectiles[0];
     p.target = Vector3(5, 0, 0);
@@ -231,7 +241,7 @@ template <typename Action> GLuint primitivesSentBy(Action&& action) {
     return primitives;
 }
 
-TEST_F(OutOfView, SendsNoGeometryForPointsWhollyOutOfView) {
+TEST_F(FixedFunctionOutOfView, SendsNoGeometryForPointsWhollyOutOfView) {
     flyFleet(flightUpdates);
     Projectile& p = projectiles[9]; // aimed at z = 4: it falls past the eye
     const std::size_t spheres = p.trail.size() + 1;
@@ -271,7 +281,8 @@ void PrintTo(const ColourCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class OutOfViewColour : public OutOfView, public ::testing::WithParamInterface<ColourCase> {};
+class OutOfViewColour : public FixedFunctionOutOfView,
+                        public ::testing::WithParamInterface<ColourCase> {};
 
 TEST_P(OutOfViewColour, LeavesTheLastPointsColourCurrent) {
     const ColourCase& c = GetParam();

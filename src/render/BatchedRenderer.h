@@ -1,26 +1,27 @@
 #pragma once
 
-#include "render/GlesProgram.h"
 #include "render/Matrix4.h"
 #include "render/MatrixStack.h"
 #include "render/Renderer.h"
+#include "render/ShaderProgram.h"
 #include "render/ShapeInstance.h"
 #include "render/StaticLayer.h"
 #include "render/TrailInstances.h"
 #include "render/ViewFrustum.h"
 
-#include <GLES3/gl3.h>
-
 #include <cstddef>
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
-// The page's back end, on OpenGL ES 3.0 (WebGL2 in the browser), which has no fixed-function
-// pipeline. The matrices are kept on the CPU in GL's own float arithmetic and handed to small
-// shaders; lines are gathered on the CPU, those wider than a pixel as the parallelograms GL
-// fills for them. Every ball and ring is an instance of a mesh built once. Trail points stay in
-// GPU buffers once sent and are drawn 64 to an instance of a batch of spheres: a software
-// renderer such as the browsers' SwiftShader pays for every instance as for a draw call.
+// The batched, instanced back end, on shaders: desktop OpenGL 3.3, or OpenGL ES 3.0 (WebGL 2 in
+// the browser), neither of which needs a fixed-function pipeline. The matrices are kept on the
+// CPU in GL's own float arithmetic and handed to small shaders; lines are gathered on the CPU,
+// those wider than a pixel as the parallelograms GL fills for them. Every ball and ring is an
+// instance of a mesh built once. Trail points stay in GPU buffers once sent and are drawn 64 to
+// an instance of a batch of spheres: a software renderer pays for every instance as for a draw
+// call.
 //
 // What a frame draws waits until the frame is finished. What stays from frame to frame (the
 // grid, the axes, the rings and every trail point but the newest) is kept drawn in a layer of
@@ -30,14 +31,22 @@
 // between fragments of equal depth, and those it keeps as GL would: a ball before the newest
 // point it sits on, the first of the balls that rest together first, the rope and the gizmo
 // last.
-class Gles3Renderer final : public Renderer {
+//
+// GL's names, enums and counts are plain unsigned and signed ints here, so that this header
+// needs no GL header and sits beside any other.
+class BatchedRenderer final : public Renderer {
   public:
-    // Compiles the shaders and loads the sphere; needs a current OpenGL ES 3.0 context, or a
-    // desktop GL that runs ES 3.0 shaders.
-    Gles3Renderer();
-    ~Gles3Renderer() override;
-    Gles3Renderer(const Gles3Renderer&) = delete;
-    Gles3Renderer& operator=(const Gles3Renderer&) = delete;
+    // The back end for the current context, which must run it (see runsBatchedRenderer): its
+    // shaders compiled, its meshes loaded. None when the driver refused a shader or a program,
+    // with the reason, on one line, in failure.
+    static std::unique_ptr<BatchedRenderer> create(std::string& failure);
+    ~BatchedRenderer() override;
+    BatchedRenderer(const BatchedRenderer&) = delete;
+    BatchedRenderer& operator=(const BatchedRenderer&) = delete;
+
+    // Whether the lasting layer can be made at the current viewport's size; if not, what the
+    // driver refused, in failure. Frames are drawn without the layer wherever it cannot be made.
+    bool layerWorks(std::string& failure);
 
     void enableDepthTest() override;
     void setClearColour(float red, float green, float blue, float alpha) override;
@@ -65,6 +74,12 @@ class Gles3Renderer final : public Renderer {
     void present() override;
 
   private:
+    BatchedRenderer() = default;
+    // Makes every GL object the back end owns; the reason when the driver refused one.
+    std::string build();
+    // Releases every GL object the back end owns.
+    void release();
+
     // A vertex of a line, in clip coordinates, with its colour.
     struct LineVertex {
         float position[4];
@@ -77,11 +92,11 @@ class Gles3Renderer final : public Renderer {
     };
     // A mesh in GPU buffers with the vertex array that draws instances of it.
     struct Mesh {
-        GLuint vertices = 0;
-        GLuint indices = 0;
-        GLuint vertexArray = 0;
-        GLsizei indexCount = 0;
-        GLenum mode = GL_TRIANGLES;
+        unsigned vertices = 0;
+        unsigned indices = 0;
+        unsigned vertexArray = 0;
+        int indexCount = 0;
+        unsigned mode = 0; // GL_TRIANGLES or GL_LINES
     };
     // The transform that the instances of one draw share: the model-view their offsets are
     // taken through, the projection, and the model-view-projection whose first three columns
@@ -117,7 +132,7 @@ class Gles3Renderer final : public Renderer {
     // Consecutive points of one trail drawn together, all culled or all whole.
     struct TrailRun {
         std::size_t view;
-        GLuint buffer;
+        unsigned buffer;
         std::size_t first;
         std::size_t count;
         bool culled;
@@ -125,9 +140,9 @@ class Gles3Renderer final : public Renderer {
     };
     // Where a program takes a view's matrices.
     struct ViewUniforms {
-        GLint base;
-        GLint projection;
-        GLint linear;
+        int base;
+        int projection;
+        int linear;
     };
     // A ball to draw, waiting for its place among the frame's instances.
     struct Ball {
@@ -158,25 +173,25 @@ class Gles3Renderer final : public Renderer {
     std::size_t viewFor(const Matrix4& base, const Matrix4& linear);
     void useView(const ViewUniforms& uniforms, std::size_t view, std::size_t& shown);
     void loadMesh(Mesh& mesh, const void* vertices, std::size_t vertexBytes,
-                  const unsigned short* indices, std::size_t indexCount, GLenum mode,
+                  const unsigned short* indices, std::size_t indexCount, unsigned mode,
                   bool instanced);
 
-    GlesProgram shapeProgram;
-    GlesProgram lineProgram;
-    GlesProgram trailProgram;
-    ViewUniforms shapeUniforms;
-    ViewUniforms trailUniforms;
-    GLint trailFirstUniform;
-    GLint trailColourUniform;
-    GLsizei indicesPerSphere = 0;
+    ShaderProgram shapeProgram;
+    ShaderProgram lineProgram;
+    ShaderProgram trailProgram;
+    ViewUniforms shapeUniforms{};
+    ViewUniforms trailUniforms{};
+    int trailFirstUniform = -1;
+    int trailColourUniform = -1;
+    int indicesPerSphere = 0;
     // Points by which a window onto a trail's buffer may start.
     std::size_t windowAlignment = 1;
     Mesh sphere;
     Mesh sphereBatch;
     std::vector<TorusShape> toruses;
-    GLuint lineVertexArray = 0;
-    GLuint lineBuffer = 0;
-    GLuint instanceBuffer = 0;
+    unsigned lineVertexArray = 0;
+    unsigned lineBuffer = 0;
+    unsigned instanceBuffer = 0;
 
     MatrixStack modelView;
     Matrix4 projection = Matrix4::identity();

@@ -1,9 +1,10 @@
-#include "render/Gles3Renderer.h"
+#include "render/BatchedRenderer.h"
 
 #include "ballistics/NearTarget.h"
 #include "ballistics/Projectile.h"
 #include "render/BallSphere.h"
-#include "render/GlesShaders.h"
+#include "render/GlApi.h"
+#include "render/Shaders.h"
 #include "render/SphereMesh.h"
 #include "render/SwapBuffers.h"
 #include "render/TorusMesh.h"
@@ -27,11 +28,6 @@ const SphereMesh& ballMesh() {
                           ballSphereStacks);
 }
 
-std::string trailShader() {
-    return trailVertexShader(static_cast<int>(ballMesh().points.size()),
-                             static_cast<int>(spheresPerInstance),
-                             static_cast<int>(TrailInstances::windowPoints));
-}
 
 constexpr GLuint vertexAttribute = 0;
 constexpr GLuint offsetAttribute = 1;
@@ -82,17 +78,47 @@ bool widerThanAPixel(float width) {
 
 } // namespace
 
-Gles3Renderer::Gles3Renderer()
-    : shapeProgram(shapeVertexShader, flatFragmentShader),
-      lineProgram(lineVertexShader, flatFragmentShader),
-      trailProgram(trailShader().c_str(), flatFragmentShader),
-      shapeUniforms{shapeProgram.uniform("base"), shapeProgram.uniform("projection"),
-                    shapeProgram.uniform("linear")},
-      trailUniforms{trailProgram.uniform("base"), trailProgram.uniform("projection"),
-                    trailProgram.uniform("linear")},
-      trailFirstUniform(trailProgram.uniform("first")),
-      trailColourUniform(trailProgram.uniform("ownColour")) {
+std::unique_ptr<BatchedRenderer> BatchedRenderer::create(std::string& failure) {
+    std::unique_ptr<BatchedRenderer> renderer(new BatchedRenderer());
+    failure = renderer->build();
+    if (!failure.empty()) {
+        // What was made before the refusal goes with the renderer.
+        renderer.reset();
+    }
+    return renderer;
+}
+
+BatchedRenderer::~BatchedRenderer() {
+    release();
+}
+
+std::string BatchedRenderer::build() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* versionLine = shaderVersionLine(version != nullptr ? version : "");
+    const std::string fragment = flatFragmentShader(versionLine);
     const SphereMesh& ball = ballMesh();
+    std::string failure = shapeProgram.make("shape", shapeVertexShader(versionLine), fragment);
+    if (failure.empty()) {
+        failure = lineProgram.make("line", lineVertexShader(versionLine), fragment);
+    }
+    if (failure.empty()) {
+        failure = trailProgram.make(
+            "trail",
+            trailVertexShader(versionLine, static_cast<int>(ball.points.size()),
+                              static_cast<int>(spheresPerInstance),
+                              static_cast<int>(TrailInstances::windowPoints)),
+            fragment);
+    }
+    if (!failure.empty()) {
+        return failure;
+    }
+    shapeUniforms = {shapeProgram.uniform("base"), shapeProgram.uniform("projection"),
+                     shapeProgram.uniform("linear")};
+    trailUniforms = {trailProgram.uniform("base"), trailProgram.uniform("projection"),
+                     trailProgram.uniform("linear")};
+    trailFirstUniform = trailProgram.uniform("first");
+    trailColourUniform = trailProgram.uniform("ownColour");
+
     loadMesh(sphere, ball.points.data(), ball.points.size() * sizeof(ShapeVertex),
              ball.triangles.data(), ball.triangles.size(), GL_TRIANGLES, true);
     // The trail's batch: the sphere again and again, each copy's vertices numbered on from the
@@ -107,7 +133,7 @@ Gles3Renderer::Gles3Renderer()
     }
     loadMesh(sphereBatch, batchPoints.data(), batchPoints.size() * sizeof(ShapeVertex),
              batchTriangles.data(), batchTriangles.size(), GL_TRIANGLES, false);
-    indicesPerSphere = static_cast<GLsizei>(ball.triangles.size());
+    indicesPerSphere = static_cast<int>(ball.triangles.size());
     glUniformBlockBinding(trailProgram.id(), glGetUniformBlockIndex(trailProgram.id(), "Trail"),
                           trailBlockBinding);
     // A window must start at a multiple of this many bytes.
@@ -129,9 +155,16 @@ Gles3Renderer::Gles3Renderer()
                           atByte(offsetof(LineVertex, colour)));
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    // Until the first reshape says otherwise, the viewport is the window's.
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    viewportWidth = viewport[2];
+    viewportHeight = viewport[3];
+    return failure;
 }
 
-Gles3Renderer::~Gles3Renderer() {
+void BatchedRenderer::release() {
     std::vector<Mesh*> meshes{&sphere, &sphereBatch};
     for (TorusShape& shape : toruses) {
         meshes.push_back(&shape.mesh);
@@ -140,15 +173,35 @@ Gles3Renderer::~Gles3Renderer() {
         glDeleteVertexArrays(1, &mesh->vertexArray);
         glDeleteBuffers(1, &mesh->vertices);
         glDeleteBuffers(1, &mesh->indices);
+        *mesh = Mesh{};
     }
+    toruses.clear();
     glDeleteVertexArrays(1, &lineVertexArray);
     glDeleteBuffers(1, &lineBuffer);
     glDeleteBuffers(1, &instanceBuffer);
+    lineVertexArray = lineBuffer = instanceBuffer = 0;
+    shapeProgram.release();
+    lineProgram.release();
+    trailProgram.release();
+    trails.clear();
+    layer.release();
+    layered.clear();
+    layeredPoints.clear();
 }
 
-void Gles3Renderer::loadMesh(Mesh& mesh, const void* vertices, std::size_t vertexBytes,
-                             const unsigned short* indices, std::size_t indexCount,
-                             GLenum mode, bool instanced) {
+bool BatchedRenderer::layerWorks(std::string& failure) {
+    if (layer.fit(viewportWidth, viewportHeight)) {
+        return true;
+    }
+    failure = "the graphics driver refused every framebuffer of " +
+              std::to_string(viewportWidth) + " by " + std::to_string(viewportHeight) +
+              " pixels for the lasting layer (the last: " + layer.refusal() + ")";
+    return false;
+}
+
+void BatchedRenderer::loadMesh(Mesh& mesh, const void* vertices, std::size_t vertexBytes,
+                               const unsigned short* indices, std::size_t indexCount,
+                               unsigned mode, bool instanced) {
     if (mesh.vertexArray == 0) {
         glGenVertexArrays(1, &mesh.vertexArray);
         glGenBuffers(1, &mesh.vertices);
@@ -180,12 +233,12 @@ void Gles3Renderer::loadMesh(Mesh& mesh, const void* vertices, std::size_t verte
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void Gles3Renderer::enableDepthTest() {
+void BatchedRenderer::enableDepthTest() {
     glEnable(GL_DEPTH_TEST);
     depthTest = true;
 }
 
-void Gles3Renderer::setClearColour(float red, float green, float blue, float alpha) {
+void BatchedRenderer::setClearColour(float red, float green, float blue, float alpha) {
     glClearColor(red, green, blue, alpha);
     clearColour[0] = red;
     clearColour[1] = green;
@@ -193,89 +246,89 @@ void Gles3Renderer::setClearColour(float red, float green, float blue, float alp
     clearColour[3] = alpha;
 }
 
-void Gles3Renderer::setClearDepth(double depth) {
+void BatchedRenderer::setClearDepth(double depth) {
     clearDepth = static_cast<float>(depth);
-    glClearDepthf(clearDepth);
+    setGlClearDepth(clearDepth);
 }
 
-void Gles3Renderer::useFlatShading() {
+void BatchedRenderer::useFlatShading() {
     // Every colour is flat already: the shaders hand colours on without interpolation.
 }
 
-void Gles3Renderer::preferNicestPerspective() {
+void BatchedRenderer::preferNicestPerspective() {
     // Every interpolation is perspective-correct in OpenGL ES; there is nothing to ask for.
 }
 
-void Gles3Renderer::setViewport(int width, int height) {
+void BatchedRenderer::setViewport(int width, int height) {
     flush();
     glViewport(0, 0, width, height);
     viewportWidth = width;
     viewportHeight = height;
 }
 
-void Gles3Renderer::setPerspective(double fieldOfViewDegrees, double aspect, double nearDistance,
+void BatchedRenderer::setPerspective(double fieldOfViewDegrees, double aspect, double nearDistance,
                                    double farDistance) {
     projection = Matrix4::perspective(fieldOfViewDegrees, aspect, nearDistance, farDistance);
     mvpStale = true;
 }
 
-void Gles3Renderer::clear() {
+void BatchedRenderer::clear() {
     flush();
     // Done at the flush, where a copy of the layer may cover the whole window anyway.
     clearPending = true;
 }
 
-void Gles3Renderer::loadIdentity() {
+void BatchedRenderer::loadIdentity() {
     modelView.top = Matrix4::identity();
     mvpStale = true;
 }
 
-void Gles3Renderer::pushMatrix() {
+void BatchedRenderer::pushMatrix() {
     modelView.push();
 }
 
-void Gles3Renderer::popMatrix() {
+void BatchedRenderer::popMatrix() {
     modelView.pop();
     mvpStale = true;
 }
 
-void Gles3Renderer::translate(float x, float y, float z) {
+void BatchedRenderer::translate(float x, float y, float z) {
     modelView.top.translate(x, y, z);
     mvpStale = true;
 }
 
-void Gles3Renderer::rotate(float degrees, float x, float y, float z) {
+void BatchedRenderer::rotate(float degrees, float x, float y, float z) {
     modelView.top.rotate(degrees, x, y, z);
     mvpStale = true;
 }
 
-void Gles3Renderer::colour(float red, float green, float blue) {
+void BatchedRenderer::colour(float red, float green, float blue) {
     current[0] = red;
     current[1] = green;
     current[2] = blue;
 }
 
-void Gles3Renderer::colourBytes(unsigned char red, unsigned char green, unsigned char blue) {
+void BatchedRenderer::colourBytes(unsigned char red, unsigned char green, unsigned char blue) {
     // GL's conversion of a byte to its float colour.
     colour(static_cast<float>(red) / 255.0f, static_cast<float>(green) / 255.0f,
            static_cast<float>(blue) / 255.0f);
 }
 
-void Gles3Renderer::lineWidth(float pixels) {
+void BatchedRenderer::lineWidth(float pixels) {
     width = pixels;
 }
 
-void Gles3Renderer::beginLines(Lines kind) {
+void BatchedRenderer::beginLines(Lines kind) {
     batchKind = kind;
     inLines = true;
     batch.clear();
 }
 
-void Gles3Renderer::vertex(float x, float y, float z) {
+void BatchedRenderer::vertex(float x, float y, float z) {
     batch.push_back({x, y, z, {current[0], current[1], current[2]}});
 }
 
-void Gles3Renderer::endLines() {
+void BatchedRenderer::endLines() {
     inLines = false;
     const std::size_t count = batch.size();
     const bool loop = batchKind == Lines::loop;
@@ -312,7 +365,7 @@ void Gles3Renderer::endLines() {
     batch.clear();
 }
 
-const Matrix4& Gles3Renderer::modelViewProjection() {
+const Matrix4& BatchedRenderer::modelViewProjection() {
     if (mvpStale) {
         mvp = Matrix4::product(projection, modelView.top);
         mvpStale = false;
@@ -320,7 +373,7 @@ const Matrix4& Gles3Renderer::modelViewProjection() {
     return mvp;
 }
 
-std::size_t Gles3Renderer::viewFor(const Matrix4& base, const Matrix4& linear) {
+std::size_t BatchedRenderer::viewFor(const Matrix4& base, const Matrix4& linear) {
     // The shaders read only the first three columns of the linear part.
     for (std::size_t v = views.size(); v-- > 0;) {
         const ShapeView& view = views[v];
@@ -333,7 +386,7 @@ std::size_t Gles3Renderer::viewFor(const Matrix4& base, const Matrix4& linear) {
     return views.size() - 1;
 }
 
-void Gles3Renderer::wireTorus(double innerRadius, double outerRadius, int sides, int rings) {
+void BatchedRenderer::wireTorus(double innerRadius, double outerRadius, int sides, int rings) {
     if (sides < 2 || rings < 2) {
         return;
     }
@@ -392,7 +445,7 @@ void Gles3Renderer::wireTorus(double innerRadius, double outerRadius, int sides,
     ringInstances.push_back(instance);
 }
 
-void Gles3Renderer::projectile(const Projectile& projectile) {
+void BatchedRenderer::projectile(const Projectile& projectile) {
     const std::size_t view = viewFor(modelView.top, modelViewProjection());
     const ViewFrustum& frustum = views[view].frustum;
     const double radius = static_cast<double>(ballSphereRadius);
@@ -422,7 +475,7 @@ void Gles3Renderer::projectile(const Projectile& projectile) {
     }
 }
 
-void Gles3Renderer::addTrailRuns(const TrailDraw& draw, std::size_t first, std::size_t end,
+void BatchedRenderer::addTrailRuns(const TrailDraw& draw, std::size_t first, std::size_t end,
                                  std::vector<TrailRun>& runs) const {
     // Runs of the trail wholly out of view are passed over by their boxes, single points by
     // their spheres; what is left goes in runs of consecutive points that are all culled or all
@@ -460,16 +513,16 @@ void Gles3Renderer::addTrailRuns(const TrailDraw& draw, std::size_t first, std::
     }
 }
 
-void Gles3Renderer::finishFrame() {
+void BatchedRenderer::finishFrame() {
     flush();
 }
 
-void Gles3Renderer::present() {
+void BatchedRenderer::present() {
     flush();
     swapWindowBuffers();
 }
 
-void Gles3Renderer::useView(const ViewUniforms& uniforms, std::size_t view,
+void BatchedRenderer::useView(const ViewUniforms& uniforms, std::size_t view,
                             std::size_t& shown) {
     if (view == shown) {
         return;
@@ -481,7 +534,7 @@ void Gles3Renderer::useView(const ViewUniforms& uniforms, std::size_t view,
     shown = view;
 }
 
-void Gles3Renderer::drawTrailRuns(const std::vector<TrailRun>& runs) {
+void BatchedRenderer::drawTrailRuns(const std::vector<TrailRun>& runs) {
     if (runs.empty()) {
         return;
     }
@@ -499,7 +552,7 @@ void Gles3Renderer::drawTrailRuns(const std::vector<TrailRun>& runs) {
     }
 }
 
-void Gles3Renderer::drawTrailRun(const TrailRun& run) {
+void BatchedRenderer::drawTrailRun(const TrailRun& run) {
     useView(trailUniforms, run.view, shownTrailView);
     glUniform3fv(trailColourUniform, 1, run.colour);
     // Window by window: each starts where the buffer allows one to start, at or before the
@@ -533,7 +586,7 @@ void Gles3Renderer::drawTrailRun(const TrailRun& run) {
     }
 }
 
-void Gles3Renderer::drawRun(const Mesh& mesh, const InstanceRun& run) {
+void BatchedRenderer::drawRun(const Mesh& mesh, const InstanceRun& run) {
     useView(shapeUniforms, run.view, shownShapeView);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const std::size_t at = run.first * sizeof(ShapeInstance);
@@ -545,7 +598,7 @@ void Gles3Renderer::drawRun(const Mesh& mesh, const InstanceRun& run) {
                             static_cast<GLsizei>(run.count));
 }
 
-std::vector<unsigned char> Gles3Renderer::layerContents() const {
+std::vector<unsigned char> BatchedRenderer::layerContents() const {
     std::vector<unsigned char> contents;
     const auto add = [&](const void* data, std::size_t bytes) {
         const unsigned char* from = static_cast<const unsigned char*>(data);
@@ -580,7 +633,7 @@ std::vector<unsigned char> Gles3Renderer::layerContents() const {
     return contents;
 }
 
-void Gles3Renderer::drawLasting(const std::vector<std::size_t>& from) {
+void BatchedRenderer::drawLasting(const std::vector<std::size_t>& from) {
     const std::size_t thin = thinLines.size();
     const bool whole = from.empty();
     if (whole && thin > 0) {
@@ -605,7 +658,7 @@ void Gles3Renderer::drawLasting(const std::vector<std::size_t>& from) {
     drawTrailRuns(runs);
 }
 
-void Gles3Renderer::drawPassing() {
+void BatchedRenderer::drawPassing() {
     // The balls, with the trails' newest points after them, culled ones first.
     std::vector<TrailRun> newest;
     for (const TrailDraw& draw : trailDraws) {
@@ -649,7 +702,7 @@ void Gles3Renderer::drawPassing() {
     }
 }
 
-void Gles3Renderer::flush() {
+void BatchedRenderer::flush() {
     if (inLines) {
         endLines();
     }

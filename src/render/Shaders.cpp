@@ -1,0 +1,94 @@
+#include "render/Shaders.h"
+
+#include <cstring>
+
+namespace {
+
+// The instance's translation through the base model-view, then the last column of the
+// model-view-projection that the translation makes, then the vertex: shared by the shapes and
+// the trail points.
+const char* const placedVertex = R"(
+vec4 placed(vec3 vertex, vec3 offset) {
+    vec4 eye = base[0] * offset.x + base[1] * offset.y + base[2] * offset.z + base[3];
+    vec4 last = projection[0] * eye.x + projection[1] * eye.y + projection[2] * eye.z +
+                projection[3] * eye.w;
+    return linear[0] * vertex.x + linear[1] * vertex.y + linear[2] * vertex.z + last;
+}
+)";
+
+// What every vertex shader starts with: the precision (which desktop GLSL accepts and ignores),
+// the sphere or ring's own vertex and the view's three matrices.
+const char* const vertexPrelude = R"(
+precision highp float;
+layout(location = 0) in vec3 vertex;
+uniform mat4 base;
+uniform mat4 projection;
+uniform mat4 linear;
+flat out vec3 shade;
+)";
+
+} // namespace
+
+const char* shaderVersionLine(const char* glVersion) {
+    return std::strncmp(glVersion, "OpenGL ES", 9) == 0 ? "#version 300 es\n"
+                                                       : "#version 330 core\n";
+}
+
+std::string shapeVertexShader(const char* versionLine) {
+    return std::string(versionLine) + vertexPrelude + placedVertex + R"(
+layout(location = 1) in vec3 offset;
+layout(location = 2) in vec3 colour;
+void main() {
+    gl_Position = placed(vertex, offset);
+    shade = colour;
+}
+)";
+}
+
+// The batch's vertices are numbered on from one sphere to the next, so the vertex's number
+// tells its sphere, and the instance the batch. A point is x, y, z and whether it is near the
+// target.
+std::string trailVertexShader(const char* versionLine, int verticesPerSphere,
+                              int spheresPerInstance, int pointsPerWindow) {
+    return std::string(versionLine) +
+           "const int verticesPerSphere = " + std::to_string(verticesPerSphere) +
+           ";\nconst int spheresPerInstance = " + std::to_string(spheresPerInstance) +
+           ";\nconst int pointsPerWindow = " + std::to_string(pointsPerWindow) + ";\n" +
+           vertexPrelude + placedVertex + R"(
+layout(std140) uniform Trail {
+    vec4 points[pointsPerWindow];
+};
+uniform int first;
+uniform vec3 ownColour;
+void main() {
+    vec4 point = points[first + gl_InstanceID * spheresPerInstance +
+                        gl_VertexID / verticesPerSphere];
+    gl_Position = placed(vertex, point.xyz);
+    shade = point.w != 0.0 ? vec3(1.0, 0.0, 0.0) : ownColour;
+}
+)";
+}
+
+std::string lineVertexShader(const char* versionLine) {
+    return std::string(versionLine) + R"(
+precision highp float;
+layout(location = 0) in vec4 position;
+layout(location = 1) in vec3 colour;
+flat out vec3 shade;
+void main() {
+    gl_Position = position;
+    shade = colour;
+}
+)";
+}
+
+std::string flatFragmentShader(const char* versionLine) {
+    return std::string(versionLine) + R"(
+precision highp float;
+flat in vec3 shade;
+layout(location = 0) out vec4 pixel;
+void main() {
+    pixel = vec4(shade, 1.0);
+}
+)";
+}
