@@ -92,6 +92,11 @@ std::unique_ptr<Renderer> batchedRenderer(std::string& failure) {
     // Errors left by what came before are not the back end's.
     takeErrors();
     std::unique_ptr<BatchedRenderer> batched = BatchedRenderer::create(failure);
+    const std::string errors = takeErrors();
+    if (batched && !errors.empty()) {
+        failure = "OpenGL reported " + errors + " while the batched back end was set up";
+        batched.reset();
+    }
 #ifndef __EMSCRIPTEN__
     // Where the lasting layer is refused at the start, the fallback draws faster than the
     // batched back end without it. The page has no fallback and draws without the layer.
@@ -99,11 +104,6 @@ std::unique_ptr<Renderer> batchedRenderer(std::string& failure) {
         batched.reset();
     }
 #endif
-    const std::string errors = takeErrors();
-    if (batched && !errors.empty()) {
-        failure = "OpenGL reported " + errors + " while the batched back end was set up";
-        batched.reset();
-    }
     return batched;
 }
 
