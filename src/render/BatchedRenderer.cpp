@@ -29,6 +29,9 @@ const SphereMesh& ballMesh() {
 }
 
 
+// Desktop OpenGL's depth clamp (core since 3.2), which OpenGL ES lacks.
+constexpr GLenum depthClamp = 0x864F;
+
 constexpr GLuint vertexAttribute = 0;
 constexpr GLuint offsetAttribute = 1;
 constexpr GLuint colourAttribute = 2;
@@ -95,6 +98,7 @@ BatchedRenderer::~BatchedRenderer() {
 std::string BatchedRenderer::build() {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* versionLine = shaderVersionLine(version != nullptr ? version : "");
+    clampsDepth = std::strncmp(versionLine, "#version 300 es", 15) != 0;
     const std::string fragment = flatFragmentShader(versionLine);
     const SphereMesh& ball = ballMesh();
     std::string failure = shapeProgram.make("shape", shapeVertexShader(versionLine), fragment);
@@ -356,6 +360,14 @@ void BatchedRenderer::endLines() {
         float corners[4][3];
         if (!wideLineCorners(a, b, width, viewportWidth, viewportHeight, corners)) {
             continue;
+        }
+        // An end cut at the near or the far plane is moved along the line by up to half a pixel,
+        // past the plane, where GL would still fill it; where GL cannot clamp the depth instead
+        // of cutting there, the corners are held at the plane.
+        if (!clampsDepth) {
+            for (float* corner : corners) {
+                corner[2] = std::min(1.0f, std::max(-1.0f, corner[2]));
+            }
         }
         for (int k : {0, 1, 2, 0, 2, 3}) {
             wideLines.push_back({{corners[k][0], corners[k][1], corners[k][2], 1.0f},
@@ -697,8 +709,16 @@ void BatchedRenderer::drawPassing() {
     if (!wideLines.empty()) {
         glUseProgram(lineProgram.id());
         glBindVertexArray(lineVertexArray);
+        // GL's own wide lines are filled past an end cut at the near or the far plane, where the
+        // diamond-exit rule moves it, with the depth held at the plane.
+        if (clampsDepth) {
+            glEnable(depthClamp);
+        }
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(thinLines.size()),
                      static_cast<GLsizei>(wideLines.size()));
+        if (clampsDepth) {
+            glDisable(depthClamp);
+        }
     }
 }
 

@@ -186,6 +186,9 @@ class BatchedRenderer final : public Renderer {
     int indicesPerSphere = 0;
     // Points by which a window onto a trail's buffer may start.
     std::size_t windowAlignment = 1;
+    // Whether GL can clamp the depth of the wide lines' triangles (desktop OpenGL) rather than cut
+    // them at the near and far planes (OpenGL ES).
+    bool clampsDepth = false;
     Mesh sphere;
     Mesh sphereBatch;
     std::vector<TorusShape> toruses;

@@ -132,6 +132,31 @@ TEST_F(FleetDrawing, HitTrailTurnsRedWhereItPassesTheRing) {
     }
 }
 
+// The frame's update adds the ball's own place to its trail, so the newest point, red once the
+// ball comes within 0.1 of its target, lies exactly where the ball is, at the same depth. The
+// ball is drawn first and keeps the pixels: it shows its own colour, not the point's red.
+TEST_F(FleetDrawing, BallKeepsItsColourOverItsRedNewestPointAtTheRing) {
+    onKeyboard(keySpace, 0, 0);
+    for (int i = 1; i < projectileCount; ++i) {
+        projectiles[i].active = false;
+    }
+    paintFleet();
+    const Projectile& hit = projectiles[0];
+    // Its points 60 and 61 are the two near its target.
+    frames(59);
+    for (std::size_t points : {60u, 61u}) {
+        frames(1);
+        ASSERT_EQ(hit.trail.size(), points);
+        const TrailPoint& newest = hit.trail.back();
+        ASSERT_LT(distance(Vector3(newest.x, newest.y, newest.z), hit.target), 0.1f);
+        const Vector3& ball = hit.position;
+        const BackBuffer frame = BackBuffer::capture();
+        EXPECT_EQ(countAround(frame, ball.x, ball.y, ball.z, 1, red), 0) << "frame " << points;
+        EXPECT_EQ(countAround(frame, ball.x, ball.y, ball.z, 1, distinctColour(0)), 9)
+            << "frame " << points;
+    }
+}
+
 TEST_F(FleetDrawing, PrintsOneIntervalPerActiveProjectilePerFrameUntilEnter) {
     onKeyboard(keySpace, 0, 0);
     paintFleet();

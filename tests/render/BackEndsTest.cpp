@@ -11,6 +11,7 @@
 #include "app/Camera.h"
 #include "app/Fleet.h"
 #include "app/Frame.h"
+#include "app/RopeScene.h"
 #include "app/VectorGizmo.h"
 #include "render/BatchedRenderer.h"
 #include "render/FixedFunctionRenderer.h"
@@ -23,6 +24,7 @@
 #include "support/FrameDifferences.h"
 #include "support/Palette.h"
 #include "support/RendererOverride.h"
+#include "support/ScreenProjection.h"
 #include "support/StdoutCapture.h"
 #include "support/SteadyFleetClock.h"
 
@@ -33,6 +35,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -248,6 +251,36 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ThroughTheNearPlane", {0.2f, 1.0f, 0.0f}, {-0.1f, 2.1f, 16.0f}, 4.0f},
         LineCase{"BehindTheEye", {0.2f, 1.0f, 15.5f}, {-0.1f, 2.1f, 16.0f}, 4.0f, false}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+
+// The near plane cuts the rope and the gizmo's lines, lifted clear of the grid, where they pass
+// the eye: each is cut there, as GL cuts it, and nowhere else, so both back ends fill the same
+// pixels.
+TEST_F(BackEnds, CutWideLinesAtTheNearPlaneAndNowhereElse) {
+    constexpr float lifted = 0.3f; // scene units above the grid
+    std::vector<SimVector> saved;
+    for (int i = 0; i < rope->massCount; ++i) {
+        saved.push_back(rope->massAt(i)->position);
+        rope->massAt(i)->position.y = lifted;
+    }
+    // The eye looks along +x just above and beside the rope, its near plane through x = 2, and
+    // the gizmo's white vector and red projection pass as close to it.
+    *aimGizmo.tip = Vector3(4.0f, 0.59f, 0.1f);
+    applyPose(lookingAlong(TrailPoint(2.0f, lifted + 0.02f, 0.02f),
+                           TrailPoint(3.0f, lifted + 0.02f, 0.02f), 0.1));
+    const BackBuffer fixed = frameThrough(fixedFunction);
+    const BackBuffer drawn = frameThrough(*batched);
+    for (int i = 0; i < rope->massCount; ++i) {
+        rope->massAt(i)->position = saved[static_cast<std::size_t>(i)];
+    }
+    // The cut ends lie in the window, the rope's a little below and left of its middle.
+    const ScreenPoint ropeCut = projectToScreen(2.0001, lifted, 0.0);
+    ASSERT_TRUE(ropeCut.inFront);
+    ASSERT_TRUE(ropeCut.x > 0.0 && ropeCut.x < 1680.0 && ropeCut.y > 0.0 && ropeCut.y < 1050.0);
+    EXPECT_GT(fixed.count(yellow), 500);
+    EXPECT_GT(fixed.count(white), 500);
+    EXPECT_GT(fixed.count(red), 500);
+    EXPECT_EQ(fixed.differingPixels(drawn), 0);
+}
 
 // The spheres that the fixed-function back end's view test keeps, for the view its last frame
 // left current.

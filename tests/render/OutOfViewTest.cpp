@@ -248,7 +248,8 @@ TEST_F(FixedFunctionOutOfView, SendsNoGeometryForPointsWhollyOutOfView) {
 
     applyPose({130.0f, 0.0f, -2.0f, 0.0f, 0.001f});
     loadCamera();
-    const GLuint everything = primitivesSentBy([&] { fixedFunction.projectile(p, ViewFrustum::everywhere()); });
+    const GLuint everything =
+        primitivesSentBy([&] { fixedFunction.projectile(p, ViewFrustum::everywhere()); });
     ASSERT_GT(everything, 0u);
     ASSERT_EQ(everything % spheres, 0u);
     const GLuint perSphere = everything / static_cast<GLuint>(spheres);
@@ -269,6 +270,82 @@ TEST_F(FixedFunctionOutOfView, SendsNoGeometryForPointsWhollyOutOfView) {
     EXPECT_GE(sent / perSphere, centresInWindow);
     EXPECT_LT(sent / perSphere, spheres / 2);
 }
+
+struct EdgeCase {
+    std::string name;
+    int pointsInView; // first, at the origin
+    int pointsAtEdge; // then, one above the other, their centres just left of the view
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OutOfViewEdge : public FixedFunctionOutOfView,
+                      public ::testing::WithParamInterface<EdgeCase> {};
+
+// A sphere whose centre lies outside the view by less than its radius still reaches into it, and
+// so does every sphere of a run whose box lies just as far outside: such spheres are drawn, not
+// passed over, and the window's edge shows them as the plain drawing does.
+TEST_P(OutOfViewEdge, DrawsTheSpheresThatReachInFromJustOutside) {
+    const EdgeCase& c = GetParam();
+    Projectile& p = projectiles[0];
+    paint(p, distinctColour(0));
+    p.target = Vector3(100, 100, 100);
+    p.velocity = Vector3(0, 0, 0);
+    p.acceleration = Vector3(0, 0, 0);
+    p.active = true;
+    applyPose(defaultPose);
+    loadCamera();
+    // Half a radius beyond the left plane, from the origin straight out through it; then up
+    // along the plane.
+    const ViewFrustum view = FixedFunctionRenderer::currentView();
+    const double* left = view.planes[0];
+    const double out = left[3] + 0.5 * ballRadius;
+    const double up[3] = {-left[1] * left[0], 1.0 - left[1] * left[1], -left[1] * left[2]};
+    printedBy([&] {
+        p.position = Vector3(0, 0, 0);
+        for (int k = 0; k < c.pointsInView; ++k) {
+            clock.advance();
+            p.update();
+        }
+        for (int k = 0; k < c.pointsAtEdge; ++k) {
+            const double rise = 0.2 * k;
+            p.position = Vector3(static_cast<float>(-out * left[0] + rise * up[0]),
+                                 static_cast<float>(-out * left[1] + rise * up[1]),
+                                 static_cast<float>(-out * left[2] + rise * up[2]));
+            clock.advance();
+            p.update();
+        }
+    });
+    p.position = Vector3(0, 0, 0);
+    ASSERT_EQ(p.trail.size(), static_cast<std::size_t>(c.pointsInView + c.pointsAtEdge));
+
+    const auto drawn = [&](auto&& draw) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        loadCamera();
+        glColor3f(p.color[0], p.color[1], p.color[2]);
+        draw();
+        return BackBuffer::capture();
+    };
+    const BackBuffer plain = drawn([&] { drawPlainProjectile(p); });
+    const BackBuffer program = drawn([&] { p.draw(); });
+    int atEdge = 0;
+    for (int y = 0; y < plain.height; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            atEdge += plain.at(x, y) == distinctColour(0);
+        }
+    }
+    EXPECT_GT(atEdge, 0) << "the spheres reach into the window";
+    EXPECT_EQ(plain.differingPixels(program), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, OutOfViewEdge,
+    ::testing::Values(EdgeCase{"OnlyPoint", 0, 1},
+                      EdgeCase{"RunJustBegunOfOnePoint", static_cast<int>(Trail::runLength), 1},
+                      EdgeCase{"WholeRunAlongTheEdge", 0, 5}),
+    [](const ::testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
 
 struct ColourCase {
     std::string name;
