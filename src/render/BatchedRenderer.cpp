@@ -83,6 +83,11 @@ bool widerThanAPixel(float width) {
 
 std::unique_ptr<BatchedRenderer> BatchedRenderer::create(std::string& failure) {
     std::unique_ptr<BatchedRenderer> renderer(new BatchedRenderer());
+    // Until the first reshape says otherwise, the viewport is the window's.
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    renderer->viewportWidth = viewport[2];
+    renderer->viewportHeight = viewport[3];
     failure = renderer->build();
     if (!failure.empty()) {
         // What was made before the refusal goes with the renderer.
@@ -159,12 +164,6 @@ std::string BatchedRenderer::build() {
                           atByte(offsetof(LineVertex, colour)));
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-
-    // Until the first reshape says otherwise, the viewport is the window's.
-    GLint viewport[4] = {0, 0, 1, 1};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    viewportWidth = viewport[2];
-    viewportHeight = viewport[3];
     return failure;
 }
 
@@ -191,6 +190,29 @@ void BatchedRenderer::release() {
     layer.release();
     layered.clear();
     layeredPoints.clear();
+}
+
+void BatchedRenderer::loseContext() {
+    // GL calls do nothing in a lost context; the browser's GL forgets the names released.
+    release();
+    lost = true;
+}
+
+std::string BatchedRenderer::restoreContext() {
+    const std::string failure = build();
+    if (!failure.empty()) {
+        release();
+        return failure;
+    }
+    lost = false;
+    // The context comes back as new, without the state the set-up and the last reshape gave it.
+    if (depthTest) {
+        glEnable(GL_DEPTH_TEST);
+    }
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    setGlClearDepth(clearDepth);
+    glViewport(0, 0, viewportWidth, viewportHeight);
+    return failure;
 }
 
 bool BatchedRenderer::layerWorks(std::string& failure) {
@@ -399,7 +421,8 @@ std::size_t BatchedRenderer::viewFor(const Matrix4& base, const Matrix4& linear)
 }
 
 void BatchedRenderer::wireTorus(double innerRadius, double outerRadius, int sides, int rings) {
-    if (sides < 2 || rings < 2) {
+    // Its mesh would be made in a context that is gone; the frame is not drawn anyway.
+    if (sides < 2 || rings < 2 || lost) {
         return;
     }
     // A torus of other sizes is a mesh of its own, kept beside the others.
@@ -472,7 +495,9 @@ void BatchedRenderer::projectile(const Projectile& projectile) {
     }
 
     TrailInstances& instances = trails[&projectile];
-    instances.sync(projectile);
+    if (!lost) {
+        instances.sync(projectile);
+    }
     trailDraws.push_back({&projectile, &instances, view});
 
     // Whatever is drawn next without a colour of its own takes the last point's.
@@ -726,6 +751,11 @@ void BatchedRenderer::flush() {
     if (inLines) {
         endLines();
     }
+    if (lost) {
+        clearPending = false;
+        forgetFrame();
+        return;
+    }
     const bool anything = !thinLines.empty() || !wideLines.empty() || !ringInstances.empty() ||
                           !balls.empty() || !trailDraws.empty();
     if (!anything) {
@@ -794,6 +824,10 @@ void BatchedRenderer::flush() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBufferBase(GL_UNIFORM_BUFFER, trailBlockBinding, 0);
     glUseProgram(0);
+    forgetFrame();
+}
+
+void BatchedRenderer::forgetFrame() {
     thinLines.clear();
     wideLines.clear();
     views.clear();

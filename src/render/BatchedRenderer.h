@@ -48,6 +48,14 @@ class BatchedRenderer final : public Renderer {
     // driver refused, in failure. Frames are drawn without the layer wherever it cannot be made.
     bool layerWorks(std::string& failure);
 
+    // The context is lost, and every GL object in it (a browser's GPU reset, a tab put to
+    // sleep): frames draw nothing until it is restored.
+    void loseContext();
+    // The context is back, empty: every GL object is made again, the trails' buffers from the
+    // trails' points at the next frame, and GL's state set again, so that the next frame is the
+    // one it would have been. Empty when it worked, else what the driver refused.
+    std::string restoreContext();
+
     void enableDepthTest() override;
     void setClearColour(float red, float green, float blue, float alpha) override;
     void setClearDepth(double depth) override;
@@ -153,6 +161,8 @@ class BatchedRenderer final : public Renderer {
 
     // Sends what the frame has gathered to GL.
     void flush();
+    // Drops what the frame has gathered.
+    void forgetFrame();
     // What the layer holds, all but how many points of each trail: the frame's layer is good as
     // it is while this is the same.
     std::vector<unsigned char> layerContents() const;
@@ -208,6 +218,7 @@ class BatchedRenderer final : public Renderer {
     float clearDepth = 1.0f;
     bool depthTest = false;
     bool clearPending = false;
+    bool lost = false;
 
     Lines batchKind = Lines::segments;
     bool inLines = false;

@@ -1,6 +1,7 @@
 #include "render/RendererChoice.h"
 
 #include "render/BatchedRenderer.h"
+#include "render/ContextLoss.h"
 #include "render/GlApi.h"
 #include "render/Renderer.h"
 
@@ -104,6 +105,9 @@ std::unique_ptr<Renderer> batchedRenderer(std::string& failure) {
         batched.reset();
     }
 #endif
+    if (batched) {
+        followContextLoss(*batched);
+    }
     return batched;
 }
 

@@ -282,6 +282,33 @@ TEST_F(BackEnds, CutWideLinesAtTheNearPlaneAndNowhereElse) {
     EXPECT_EQ(fixed.differingPixels(drawn), 0);
 }
 
+// A browser may take the context away and give it back empty; in the meantime frames send GL
+// nothing, and afterwards the back end's objects are made again from what the program holds, so
+// the next frame is the one it would have been.
+TEST_F(BackEnds, DrawTheSameFrameOnceTheContextIsBackAsBeforeItWasLost) {
+    clock.flyAndStop(flightUpdates);
+    applyPose({15.0f, 0.0f, -2.0f, 30.0f, 120.0f});
+    *aimGizmo.tip = Vector3(-3.0f, 2.0f, 1.0f);
+    const BackBuffer before = frameThrough(*batched);
+
+    batched->loseContext();
+    calls = GlCalls{};
+    frameThrough(*batched);
+    EXPECT_EQ(calls.drawCalls, 0);
+    EXPECT_EQ(calls.bytesUpdated, 0u);
+
+    EXPECT_EQ(batched->restoreContext(), "");
+    calls = GlCalls{};
+    const BackBuffer after = frameThrough(*batched);
+    long points = 0;
+    for (const Projectile& p : projectiles) {
+        points += static_cast<long>(p.trail.size());
+    }
+    EXPECT_EQ(calls.bytesUpdated, static_cast<std::size_t>(points) * TrailInstances::pointBytes)
+        << "every trail sent again";
+    EXPECT_EQ(before.differingPixels(after), 0);
+}
+
 // The spheres that the fixed-function back end's view test keeps, for the view its last frame
 // left current.
 long spheresInView() {
