@@ -3,9 +3,10 @@
 #include "render/Renderer.h"
 #include "render/ViewFrustum.h"
 
-// The desktop's back end: every call straight to fixed-function OpenGL, GLU and GLUT, as the
-// program has always drawn. Spheres wholly out of view are passed over and those wholly beyond
-// the near plane have their back faces culled, which changes no pixel.
+// The fallback for contexts that cannot run the batched back end: every call straight to
+// fixed-function OpenGL, GLU and GLUT, as the program has always drawn. Spheres wholly out of
+// view are passed over and those wholly beyond the near plane have their back faces culled,
+// which changes no pixel.
 class FixedFunctionRenderer final : public Renderer {
   public:
     void enableDepthTest() override;

@@ -62,7 +62,7 @@ void ShaderProgram::release() {
 }
 
 std::string ShaderProgram::make(const char* name, const std::string& vertexSource,
-                                 const std::string& fragmentSource) {
+                                const std::string& fragmentSource) {
     release();
     std::string failure;
     const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource, name, failure);

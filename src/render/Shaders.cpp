@@ -31,7 +31,7 @@ flat out vec3 shade;
 
 const char* shaderVersionLine(const char* glVersion) {
     return std::strncmp(glVersion, "OpenGL ES", 9) == 0 ? "#version 300 es\n"
-                                                       : "#version 330 core\n";
+                                                        : "#version 330 core\n";
 }
 
 std::string shapeVertexShader(const char* versionLine) {

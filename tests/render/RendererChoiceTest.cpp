@@ -2,11 +2,11 @@
 // fails on some driver: the calls that set it up are made to fail from here, by putting failing
 // functions in the place of those that GLEW looked up.
 
+#include "render/RendererChoice.h"
 #include "app/Callbacks.h"
 #include "app/Frame.h"
 #include "render/BatchedRenderer.h"
 #include "render/GlApi.h"
-#include "render/RendererChoice.h"
 #include "support/BackBuffer.h"
 #include "support/FrameDifferences.h"
 #include "support/Palette.h"
@@ -54,8 +54,9 @@ TEST(RendererChoice, SaysOnceWhichGlErrorsTheSetUpLeft) {
     testing::internal::CaptureStderr();
     reportSetupErrors();
     reportSetupErrors();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "projectiles: OpenGL reported GL_INVALID_ENUM (0x0500) while the window was set up\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "projectiles: OpenGL reported GL_INVALID_ENUM (0x0500) while the window was set up\n");
 }
 
 // ---- Faults of the batched back end's set-up ----
@@ -176,9 +177,10 @@ TEST_P(RendererFaults, SayWhatTheDriverRefusedOnOneLineAndFallBackToFixedFunctio
 INSTANTIATE_TEST_SUITE_P(
     Faults, RendererFaults,
     ::testing::Values(
-        FaultCase{"ShaderThatDoesNotCompile",
-                  [] { return replace(glShaderSource, realShaderSource, sourceThatDoesNotCompile); },
-                  "the graphics driver could not compile the shape vertex shader: ", "error"},
+        FaultCase{
+            "ShaderThatDoesNotCompile",
+            [] { return replace(glShaderSource, realShaderSource, sourceThatDoesNotCompile); },
+            "the graphics driver could not compile the shape vertex shader: ", "error"},
         FaultCase{"ProgramThatDoesNotLink",
                   [] { return replace(glShaderSource, realShaderSource, fragmentThatDoesNotLink); },
                   "the graphics driver could not link the shape shader program: ", "shade"},
@@ -190,13 +192,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "the graphics driver refused every framebuffer of 1680 by 1050 pixels for the "
                   "lasting layer",
                   "framebuffer status 0x8CDD"},
-        FaultCase{"GlErrorWhileSettingUp",
-                  [] {
-                      return replace(glUniformBlockBinding, realUniformBlockBinding,
-                                     bindingOfNoBlock);
-                  },
-                  "OpenGL reported GL_INVALID_VALUE (0x0501) while the batched back end was set up",
-                  ""}),
+        FaultCase{
+            "GlErrorWhileSettingUp",
+            [] {
+                return replace(glUniformBlockBinding, realUniformBlockBinding, bindingOfNoBlock);
+            },
+            "OpenGL reported GL_INVALID_VALUE (0x0501) while the batched back end was set up", ""}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 } // namespace
