@@ -146,10 +146,12 @@ for ((round = 1; round <= rounds; round++)); do
         floor) command=("$clear_swap_floor") ;;
         esac
         frames=$(count_frames "${command[@]}") || {
-            echo "$who ended with status $?" >&2
+            echo "the $who run failed (status $?)" >&2
             status=1
         }
-        sed "s/^/$round $who /" <<<"$frames" >>"$table"
+        if [[ -n "$frames" ]]; then
+            sed "s/^/$round $who /" <<<"$frames" >>"$table"
+        fi
     done
 done
 
