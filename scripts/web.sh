@@ -106,7 +106,8 @@ case "$mode" in
     done
     echo "Frames drawn in flight in each window after Space: the desktop program on Xvfb with"
     echo "Mesa's llvmpipe, the page in headless Chromium with SwiftShader, run by turns"
-    awk -v runs="$runs" -f scripts/lib/rate-table.awk "$frames"
+    awk -v runs="$runs" -v columns="desktop page" -v ratios="page/desktop" \
+        -f scripts/lib/rate-table.awk "$frames"
     ;;
 --agree)
     # The desktop program runs on a private Xvfb server of the measurement's own, keyed with

@@ -6,8 +6,9 @@
 // The fallback for contexts that cannot run the batched back end: every call straight to
 // fixed-function OpenGL, GLU and GLUT, as the program has always drawn. Spheres wholly out of
 // view are passed over and those wholly beyond the near plane have their back faces culled,
-// which changes no pixel.
-class FixedFunctionRenderer final : public Renderer {
+// which changes no pixel. Not final: the frame-rate measurement's literal drawing is this back
+// end with the projectiles drawn plainly.
+class FixedFunctionRenderer : public Renderer {
   public:
     void enableDepthTest() override;
     void setClearColour(float red, float green, float blue, float alpha) override;

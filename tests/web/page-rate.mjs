@@ -1,8 +1,8 @@
 // Frame rate of the page in flight: opens the page in headless Chromium at the canvas's own
 // size, presses Space once and counts the frames printed in 5-s windows after it, by default the
 // one between 5 and 10 s, where scripts/flight-rate.sh counts the desktop program's early window.
-// It prints what flight-rate.sh prints: the frames of each window and, for several windows, the
-// ratio of the last window's frames to the first's.
+// It prints what flight-rate.sh prints for one program: the frames of each window and, for
+// several windows, the ratio of the last window's frames to the first's.
 // Usage: node page-rate.mjs PAGE_FOLDER RUNNER_FOLDER [WINDOW_START...]
 //   WINDOW_START: seconds after Space, in order and at least 5 s apart (default 5)
 //

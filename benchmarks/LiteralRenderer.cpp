@@ -1,0 +1,7 @@
+#include "LiteralRenderer.h"
+
+#include "support/PlainProjectile.h"
+
+void LiteralRenderer::projectile(const Projectile& projectile) {
+    drawPlainProjectile(projectile);
+}
