@@ -18,6 +18,10 @@ const canvasWidth = 1680;
 const canvasHeight = 1050;
 // Narrow enough that the page shows the canvas at exactly half its size.
 const halfView = { width: 856, height: 900, deviceScaleFactor: 1 };
+// The same as a tablet shows it: touch input, so that the document has 'ontouchstart' as
+// Emscripten's GLUT looks for when it starts, and the mobile viewport, which zooms the document
+// under two fingers wherever the page does not keep it from doing so.
+const touchView = { ...halfView, hasTouch: true, isMobile: true };
 
 const black = [0, 0, 0];
 const grey = [51, 51, 51]; // the grid's 0.2
@@ -103,6 +107,43 @@ async function canvasPicture(page) {
 async function pagePoint(page, x, y) {
     const box = await (await page.$("#canvas")).boundingBox();
     return { x: box.x + (x * box.width) / canvasWidth, y: box.y + (y * box.height) / canvasHeight };
+}
+
+// The canvas's middle on the page, in whole page pixels, so that the mouse and the fingers can be
+// put on exactly the same points.
+async function canvasMiddle(page) {
+    const p = await pagePoint(page, canvasWidth / 2, canvasHeight / 2);
+    return [Math.round(p.x), Math.round(p.y)];
+}
+
+// Fingers on the page through Chromium's own touch input. Each step gives every finger's page
+// position, or null while it does not touch: fingers that were not down land, fingers that are
+// no longer given are lifted, and the others move.
+async function touch(page, steps) {
+    const cdp = await page.createCDPSession();
+    let down = [];
+    for (const step of steps) {
+        const points = step.flatMap((p, i) => (p ? [{ x: p[0], y: p[1], id: i + 1 }] : []));
+        const lifted = down.filter((d) => !points.some((p) => p.id === d.id));
+        const landed = points.some((p) => !down.some((d) => d.id === p.id));
+        if (lifted.length > 0) {
+            await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: lifted });
+        }
+        if (points.length > 0) {
+            const type = landed ? "touchStart" : "touchMove";
+            await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+        }
+        down = points;
+    }
+    await cdp.detach();
+}
+
+// A drag with the mouse's button along the page points.
+async function mouseDrag(page, button, points) {
+    await page.mouse.move(...points[0]);
+    await page.mouse.down({ button });
+    for (const p of points.slice(1)) await page.mouse.move(...p);
+    await page.mouse.up({ button });
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -304,6 +345,105 @@ test("without WebGL 2 the page says what it needs, hides the canvas and never lo
     await page.keyboard.press("Space");
     assert.equal(await page.$eval("#console", (p) => p.textContent), "");
     assert.deepEqual(printed, []);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+// Each gesture from the canvas's middle c, in page pixels, with the mouse's drags it stands for:
+// the same points for one finger; for two, their midpoints for the middle button, and for the
+// right button a point that starts at the midpoint and goes right by the growth of their distance.
+const at = (c, dx, dy) => [c[0] + dx, c[1] + dy];
+const steps = (n, point) => Array.from({ length: n + 1 }, (_, k) => point(k));
+const gestures = [
+    {
+        // A tap first: a left click, which moves nothing.
+        name: "one finger is a left drag",
+        touch: (c) => [[c], [], ...steps(5, (k) => [at(c, 6 * k, 4 * k)]), []],
+        mouse: (c) => [["left", steps(5, (k) => at(c, 6 * k, 4 * k))]],
+    },
+    {
+        // The second finger lands after the first has started a left drag of its own.
+        name: "two fingers moved together are a middle drag",
+        touch: (c) => [
+            [at(c, -40, 0)],
+            ...steps(6, (k) => [at(c, -40 + 5 * k, -3 * k), at(c, 40 + 5 * k, -3 * k)]),
+            [],
+        ],
+        mouse: (c) => [["middle", steps(6, (k) => at(c, 5 * k, -3 * k))]],
+    },
+    {
+        // Apart on a slant, 100 pixels at first and 10 more at each step.
+        name: "two fingers spread apart are a right drag to the right",
+        touch: (c) => [
+            ...steps(5, (k) => [at(c, -30 - 3 * k, -40 - 4 * k), at(c, 30 + 3 * k, 40 + 4 * k)]),
+            [],
+        ],
+        mouse: (c) => [["right", steps(5, (k) => at(c, 10 * k, 0))]],
+    },
+    {
+        name: "two fingers pinched together are a right drag to the left",
+        touch: (c) => [...steps(6, (k) => [at(c, -60 + 5 * k, 0), at(c, 60 - 5 * k, 0)]), []],
+        mouse: (c) => [["right", steps(6, (k) => at(c, -10 * k, 0))]],
+    },
+    {
+        // The finger left over from the pinch turns nothing.
+        name: "two fingers that move and spread at once are a middle and a right drag",
+        touch: (c) => [
+            ...steps(5, (k) => [at(c, 4 * k - 30 - 3 * k, 2 * k - 40 - 4 * k),
+                                 at(c, 4 * k + 30 + 3 * k, 2 * k + 40 + 4 * k)]),
+            [null, at(c, 20 + 45, 10 + 60)],
+            [null, at(c, 20 + 55, 10 + 80)],
+            [],
+        ],
+        mouse: (c) => [
+            ["middle", steps(5, (k) => at(c, 4 * k, 2 * k))],
+            ["right", steps(5, (k) => at(c, 10 * k, 0))],
+        ],
+    },
+];
+
+test("touch on the half-size canvas moves the camera exactly as the mouse's drags it stands for", async () => {
+    for (const gesture of gestures) {
+        const touched = await openPage(touchView);
+        const page = touched.page;
+        assert.equal(await page.evaluate(() => "ontouchstart" in document.documentElement), true);
+        const before = await canvasPicture(page);
+        await page.evaluate(() => {
+            window.mouseEvents = 0;
+            for (const type of ["mousedown", "mousemove", "mouseup", "click"]) {
+                window.addEventListener(type, () => window.mouseEvents++, true);
+            }
+        });
+        await touch(page, gesture.touch(await canvasMiddle(page)));
+        const byTouch = await canvasPicture(page);
+        // The document neither zoomed nor scrolled under the fingers, and no mouse events were
+        // made up from them, neither by the browser nor by Emscripten's emulation.
+        assert.deepEqual(
+            await page.evaluate(() => [visualViewport.scale, window.scrollX, window.scrollY]),
+            [1, 0, 0], gesture.name);
+        assert.equal(await page.evaluate(() => window.mouseEvents), 0, gesture.name);
+        assert.deepEqual(touched.errors, [], gesture.name);
+        await page.close();
+
+        const moused = await openPage(touchView);
+        const c = await canvasMiddle(moused.page);
+        for (const [button, points] of gesture.mouse(c)) await mouseDrag(moused.page, button, points);
+        const byMouse = await canvasPicture(moused.page);
+        assert.deepEqual(moused.errors, [], gesture.name);
+        await moused.page.close();
+
+        const moved = byTouch.countViewDifferences(before);
+        assert.ok(moved > 1000, `${gesture.name}: the view changed in ${moved} pixels`);
+        assert.equal(byTouch.countViewDifferences(byMouse), 0, `${gesture.name}: as the mouse's`);
+    }
+});
+
+test("two fingers spread outside the canvas zoom the page as usual", async () => {
+    const { page, errors } = await openPage(touchView);
+    const heading = await (await page.$("h1")).boundingBox();
+    const y = Math.round(heading.y + heading.height / 2);
+    await touch(page, [...steps(8, (k) => [[300 - 10 * k, y], [500 + 10 * k, y]]), []]);
+    await page.waitForFunction(() => visualViewport.scale > 1.2, { timeout: 10000 });
     assert.deepEqual(errors, []);
     await page.close();
 });
