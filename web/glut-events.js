@@ -1,5 +1,6 @@
-// Mends two of Emscripten's GLUT event handlers and hands touch on the canvas to the program as
-// mouse drags; built into the page's script, ahead of glutInit, which registers the handlers.
+// Mends two of Emscripten's GLUT event handlers, hands touch on the canvas to the program as mouse
+// drags and presses the keys of the page's own; built into the page's script, ahead of glutInit,
+// which registers the handlers.
 
 // The motion callback is handed the pointer's previous position rather than its current one, so
 // every drag would move the camera one pointer movement less than on the desktop, and a drag made
@@ -181,4 +182,31 @@ GLUT.touchHandler = function () {};
     canvas.addEventListener("touchmove", onTouchMove, active);
     canvas.addEventListener("touchend", onTouchEnd, active);
     canvas.addEventListener("touchcancel", onTouchEnd, active);
+})();
+
+// The page's own keys below the canvas: each is pressed and released as the keyboard's key of that
+// KeyboardEvent.key, with the code the keyboard gives it, through GLUT's own reading of that code
+// and the program's key callbacks.
+(function () {
+    var keyCodes = {
+        " ": 32,
+        "Enter": 13,
+        "ArrowLeft": 37,
+        "ArrowUp": 38,
+        "ArrowRight": 39,
+        "ArrowDown": 40,
+        "PageUp": 33,
+        "PageDown": 34
+    };
+    Module["pressKey"] = function (key) {
+        var keyCode = keyCodes[key];
+        if (keyCode === undefined || ABORT) return;
+        var special = GLUT.getSpecialKey(keyCode);
+        var glutKey = special !== null ? special : GLUT.getASCIIKey({ keyCode: keyCode });
+        var down = special !== null ? GLUT.specialFunc : GLUT.keyboardFunc;
+        var up = special !== null ? GLUT.specialUpFunc : GLUT.keyboardUpFunc;
+        GLUT.modifiers = 0;
+        if (down) getWasmTableEntry(down)(glutKey, Browser.mouseX, Browser.mouseY);
+        if (up) getWasmTableEntry(up)(glutKey, Browser.mouseX, Browser.mouseY);
+    };
 })();

@@ -447,3 +447,169 @@ test("two fingers spread outside the canvas zoom the page as usual", async () =>
     assert.deepEqual(errors, []);
     await page.close();
 });
+
+// ---- The keys below the canvas ----
+
+// The keyboard's keys that the page has a key of its own for, by KeyboardEvent.key.
+const pageKeys = [" ", "Enter", "ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "PageUp", "PageDown"];
+
+// Presses the page's key for the keyboard's key by a finger's tap or the mouse's click on it,
+// and waits until the page has had the click.
+async function pressPageKey(page, key, how) {
+    const button = await page.$(`#keys [data-key="${key}"]`);
+    await page.evaluate(() => {
+        window.clicks = 0;
+        document.getElementById("keys").addEventListener("click", () => window.clicks++,
+            { once: true, capture: true });
+    });
+    if (how === "tap") {
+        const box = await button.boundingBox();
+        const p = [Math.round(box.x + box.width / 2), Math.round(box.y + box.height / 2)];
+        await touch(page, [[p], []]);
+    } else {
+        await button.click();
+    }
+    await page.waitForFunction(() => window.clicks === 1);
+}
+
+test("below the canvas a row of buttons large enough for a finger stands for the keyboard's keys but Esc", async () => {
+    const { page, errors } = await openPage(touchView);
+    const canvasBox = await (await page.$("#canvas")).boundingBox();
+    const buttons = await page.$$("[data-key]");
+    const found = [];
+    for (const button of buttons) {
+        const key = await button.evaluate((b) => b.dataset.key);
+        found.push(key);
+        const box = await button.boundingBox();
+        assert.ok(box.width >= 44 && box.height >= 44, `${JSON.stringify(key)}: ${box.width} x ${box.height}`);
+        assert.ok(box.y >= canvasBox.y + canvasBox.height, `${JSON.stringify(key)} below the canvas`);
+        assert.equal(box.y, (await buttons[0].boundingBox()).y, `${JSON.stringify(key)} in the row`);
+        // A real button, with a name that says which key it is.
+        assert.equal(await button.evaluate((b) => b.tagName), "BUTTON");
+        const named = await page.accessibility.snapshot({ root: button });
+        assert.equal(named.role, "button");
+        assert.ok(named.name.length > 0, `${JSON.stringify(key)} has a name`);
+    }
+    assert.deepEqual(found, pageKeys);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test("Space and Enter below the canvas launch and stop the fleet, by a tap and by a click, and give the focus back to the canvas", async () => {
+    const { page, printed, errors } = await openPage(touchView);
+    for (const how of ["tap", "click"]) {
+        const launchedAt = printed.length;
+        await pressPageKey(page, " ", how);
+        assert.equal(await page.evaluate(() => document.activeElement.id), "canvas", how);
+        await until(() => printed.length >= launchedAt + 3, `three frames after Space by ${how}`);
+        await pressPageKey(page, "Enter", how);
+        assert.equal(await page.evaluate(() => document.activeElement.id), "canvas", how);
+        await frames(page, 2);
+        const stoppedAt = printed.length;
+        await frames(page, 10);
+        assert.equal(printed.length, stoppedAt, `nothing printed after Enter by ${how}`);
+    }
+    for (const text of printed) {
+        assert.match(text, wholeFrame);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test("each arrow and page key below the canvas moves the gizmo as its key on the keyboard does", async () => {
+    const { page, errors } = await openPage(touchView);
+    const opposite = {
+        ArrowLeft: "ArrowRight", ArrowRight: "ArrowLeft", ArrowUp: "ArrowDown",
+        ArrowDown: "ArrowUp", PageUp: "PageDown", PageDown: "PageUp",
+    };
+    // From a tip off the x axis, where the rope would hide the gizmo's line.
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.press("PageUp");
+    const atStart = await canvasPicture(page);
+    for (const [key, back] of Object.entries(opposite)) {
+        // The keyboard's key, then the page's from the same place: the tip moves in steps of 0.5,
+        // which floats hold exactly, so going back lands on the same place again.
+        await page.keyboard.press(key);
+        const byKey = await canvasPicture(page);
+        await page.keyboard.press(back);
+        await pressPageKey(page, key, "tap");
+        assert.equal(await page.evaluate(() => document.activeElement.id), "canvas", key);
+        const byButton = await canvasPicture(page);
+        await page.keyboard.press(back);
+        assert.ok(byButton.count(white) > 0, `${key}: the gizmo shows`);
+        assert.ok(byButton.countViewDifferences(atStart) > 0, `${key}: the tip moved`);
+        assert.equal(byButton.countViewDifferences(byKey), 0, `${key}: as the keyboard's`);
+    }
+    // Quick taps on the keys zoomed nothing, and the page did not scroll.
+    assert.deepEqual(
+        await page.evaluate(() => [visualViewport.scale, window.scrollX, window.scrollY]), [1, 0, 0]);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test("Tab takes the focus from the canvas to the keys below it, where Space presses the focused key and not the program's Space", async () => {
+    const { page, printed, errors } = await openPage(halfView);
+    for (let i = 0; i < 3; i++) await page.keyboard.press("Tab");
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.key), "ArrowLeft");
+    await page.keyboard.press("Space");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "canvas");
+    await page.setViewport(fullView);
+    await frames(page, 3);
+    const picture = await canvasPicture(page);
+    const middle = project([-0.25, 0, 0]);
+    assert.ok(picture.countNear(middle.x, middle.y, 2, white) > 0, "the tip moved along -x");
+    assert.deepEqual(printed, [], "no launch");
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+// ---- Full screen ----
+
+test("full screen shows the canvas as large as the screen with its aspect, the mouse mapped onto it, and Esc there only leaves full screen", async () => {
+    // Narrower than the canvas's aspect: in full screen the canvas takes the whole width, at
+    // 1.25 canvas pixels to a screen pixel.
+    const view = { width: 1344, height: 1000, deviceScaleFactor: 1 };
+    const { page, printed, errors } = await openPage(view);
+    const windowed = await (await page.$("#canvas")).boundingBox();
+    await page.click("#fullscreen");
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await frames(page, 2);
+    const box = await (await page.$("#canvas")).boundingBox();
+    assert.equal(box.width, view.width, "the screen's width");
+    assert.ok(Math.abs(box.width / box.height - canvasWidth / canvasHeight) < 1e-3,
+        `aspect of ${box.width} x ${box.height}`);
+    assert.equal(box.y, (view.height - box.height) / 2, "in the middle of the screen");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "canvas");
+
+    // A right drag of 56 screen pixels is 70 canvas pixels here: 3.5 units closer.
+    const pixels = 70;
+    await mouseDrag(page, "right", steps(8, (k) => at([600, 500], 7 * k, 0)));
+
+    // The keys lie over the foot of the screen and work there.
+    const space = await (await page.$('#keys [data-key=" "]')).boundingBox();
+    assert.ok(space.y > box.y && space.y + space.height <= view.height, "the keys on the screen");
+    const launchedAt = printed.length;
+    await pressPageKey(page, " ", "click");
+    await until(() => printed.length >= launchedAt + 2, "two frames after Space in full screen");
+    await pressPageKey(page, "Enter", "click");
+
+    // Esc leaves full screen, whatever the browser does with the key, and the program runs on.
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await frames(page, 5);
+    assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), undefined);
+    assert.deepEqual(await (await page.$("#canvas")).boundingBox(), windowed, "the canvas's box as before");
+    const picture = await canvasPicture(page);
+    const closer = { ...defaultCamera, distance: 15 - pixels * 0.05 };
+    for (const point of [[-3, 0, 3.5], [2, 0, 3.5], [-2.5, 0, 3], [1.5, 0, -4]]) {
+        const p = project(point, closer);
+        assert.ok(picture.countNear(p.x, p.y, 1, grey) > 0, `grid line at ${point}, zoomed`);
+    }
+
+    // Out of full screen, Esc ends the program as ever.
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => document.body.dataset.exitStatus !== undefined);
+    assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), "0");
+    assert.deepEqual(errors, []);
+    await page.close();
+});
