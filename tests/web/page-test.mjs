@@ -1,18 +1,23 @@
 // The web page in a real browser: Debian's Chromium, headless, with WebGL on its software
 // renderer, serves the built page from 127.0.0.1 and drives it with real key and mouse input.
-// Usage: node page-test.mjs PAGE_FOLDER RUNNER_FOLDER
+// Usage: node page-test.mjs PAGE_FOLDER SINGLE_FILE RUNNER_FOLDER
 //   PAGE_FOLDER    holds index.html, projectiles.js and projectiles.wasm
+//   SINGLE_FILE    the same page in one file
 //   RUNNER_FOLDER  holds node_modules with the pinned puppeteer-core; the page's screenshot is
 //                  written there as page.png
 
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
 
 import { frames, fullView, launchChromium, openPage as openPageIn, servePage } from "./browser.mjs";
 import { canvasPicture as copyCanvas } from "./picture.mjs";
 
-const [pageFolder, runnerFolder] = process.argv.slice(2).map((p) => path.resolve(p));
+const [pageFolder, singleFile, runnerFolder] = process.argv.slice(2).map((p) => path.resolve(p));
 
 const canvasWidth = 1680;
 const canvasHeight = 1050;
@@ -612,4 +617,93 @@ test("full screen shows the canvas as large as the screen with its aspect, the m
     assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), "0");
     assert.deepEqual(errors, []);
     await page.close();
+});
+
+// ---- Loading ----
+
+// Without --allow-file-access-from-files, as a user's browser runs, which refuses a page opened
+// from disk every fetch.
+test("the single file opens from a file address and Space launches", async () => {
+    const url = pathToFileURL(singleFile).href;
+    const { page, printed, errors } = await openPageIn(chromium.browser, url, halfView);
+    await frames(page, 5);
+    await page.keyboard.press("Space");
+    await until(() => printed.length >= 3, "three frames after Space");
+    for (const text of printed) {
+        assert.match(text, wholeFrame);
+    }
+    const picture = await canvasPicture(page);
+    for (const point of gridPoints) {
+        const p = project(point);
+        assert.ok(picture.countNear(p.x, p.y, 2, grey) > 0, `grid line at ${point}`);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test("a script inlined into the single file keeps its \"</script>\" and \"<!--\" whole", async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "projectiles-single-"));
+    try {
+        fs.copyFileSync(path.join(pageFolder, "index.html"), path.join(folder, "index.html"));
+        const said = "</script><p>not a paragraph</p><!-- <script> --> </SCRIPT >";
+        fs.writeFileSync(path.join(folder, "projectiles.js"), `console.log(${JSON.stringify(said)});`);
+        fs.writeFileSync(path.join(folder, "projectiles.wasm"), "");
+        const single = path.join(folder, "single.html");
+        const tool = fileURLToPath(new URL("../../web/single-file.mjs", import.meta.url));
+        execFileSync(process.execPath, [tool, folder, single]);
+
+        const page = await chromium.browser.newPage();
+        const printed = [];
+        page.on("console", (message) => printed.push(message.text()));
+        await page.goto(pathToFileURL(single).href);
+        await until(() => printed.includes(said), `the script's own words, not ${JSON.stringify(printed)}`);
+        assert.equal(await page.$$eval("p", (paragraphs) => paragraphs.length), 0);
+        await page.close();
+    } finally {
+        fs.rmSync(folder, { recursive: true, force: true });
+    }
+});
+
+test("the page of several files opened from a file address says why it cannot start and that the single file can", async () => {
+    const page = await chromium.browser.newPage();
+    const errors = [];
+    page.on("pageerror", (error) => errors.push(String(error)));
+    await page.goto(pathToFileURL(path.join(pageFolder, "index.html")).href);
+    await page.waitForFunction(() => !/Loading/.test(document.getElementById("status").textContent),
+        { timeout: 5000 });
+    const status = await page.$eval("#status", (s) => s.textContent);
+    assert.match(status, /cannot start from a file address/);
+    assert.match(status, /projectiles-web\.html/);
+    assert.equal(await page.$eval("#canvas", (c) => getComputedStyle(c).display), "none");
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test("a program that cannot be fetched or compiled is said on the status line", async () => {
+    const failures = [
+        { name: "a refused fetch", answer: (request) => request.abort("failed"), says: /Failed to fetch/ },
+        { name: "a missing file", answer: (request) => request.respond({ status: 404 }), says: /HTTP status 404/ },
+        {
+            name: "a file that is not WebAssembly",
+            answer: (request) => request.respond({ status: 200, contentType: "application/wasm", body: "<html>" }),
+            says: /CompileError|magic/,
+        },
+    ];
+    for (const failure of failures) {
+        const page = await chromium.browser.newPage();
+        const errors = [];
+        page.on("pageerror", (error) => errors.push(String(error)));
+        await page.setRequestInterception(true);
+        page.on("request", (request) =>
+            request.url().endsWith(".wasm") ? failure.answer(request) : request.continue());
+        await page.goto(server.url);
+        await page.waitForFunction(() => /could not be loaded/.test(document.getElementById("status").textContent),
+            { timeout: 10000 });
+        const status = await page.$eval("#status", (s) => s.textContent);
+        assert.match(status, /projectiles\.wasm/, failure.name);
+        assert.match(status, failure.says, failure.name);
+        assert.equal(await page.$eval("#canvas", (c) => getComputedStyle(c).display), "none", failure.name);
+        assert.deepEqual(errors, [], failure.name);
+        await page.close();
+    }
 });
