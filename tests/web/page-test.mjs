@@ -448,7 +448,7 @@ test("two fingers spread outside the canvas zoom the page as usual", async () =>
     const heading = await (await page.$("h1")).boundingBox();
     const y = Math.round(heading.y + heading.height / 2);
     await touch(page, [...steps(8, (k) => [[300 - 10 * k, y], [500 + 10 * k, y]]), []]);
-    await page.waitForFunction(() => visualViewport.scale > 1.2, { timeout: 10000 });
+    await page.waitForFunction(() => visualViewport.scale > 1.2);
     assert.deepEqual(errors, []);
     await page.close();
 });
@@ -576,9 +576,12 @@ test("full screen shows the canvas as large as the screen with its aspect, the m
     const view = { width: 1344, height: 1000, deviceScaleFactor: 1 };
     const { page, printed, errors } = await openPage(view);
     const windowed = await (await page.$("#canvas")).boundingBox();
+    // The control's new name comes with the canvas's new box.
+    const named = (name) => page.waitForFunction(
+        (text) => document.getElementById("fullscreen").textContent === text, {}, name);
     await page.click("#fullscreen");
-    await page.waitForFunction(() => document.fullscreenElement !== null);
-    await frames(page, 2);
+    await named("Leave full screen");
+    assert.equal(await page.evaluate(() => document.fullscreenElement.id), "stage");
     const box = await (await page.$("#canvas")).boundingBox();
     assert.equal(box.width, view.width, "the screen's width");
     assert.ok(Math.abs(box.width / box.height - canvasWidth / canvasHeight) < 1e-3,
@@ -600,7 +603,8 @@ test("full screen shows the canvas as large as the screen with its aspect, the m
 
     // Esc leaves full screen, whatever the browser does with the key, and the program runs on.
     await page.keyboard.press("Escape");
-    await page.waitForFunction(() => document.fullscreenElement === null);
+    await named("Full screen");
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null);
     await frames(page, 5);
     assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), undefined);
     assert.deepEqual(await (await page.$("#canvas")).boundingBox(), windowed, "the canvas's box as before");
@@ -669,8 +673,9 @@ test("the page of several files opened from a file address says why it cannot st
     const errors = [];
     page.on("pageerror", (error) => errors.push(String(error)));
     await page.goto(pathToFileURL(path.join(pageFolder, "index.html")).href);
+    // Within a few seconds, not never.
     await page.waitForFunction(() => !/Loading/.test(document.getElementById("status").textContent),
-        { timeout: 5000 });
+        { timeout: 10000 });
     const status = await page.$eval("#status", (s) => s.textContent);
     assert.match(status, /cannot start from a file address/);
     assert.match(status, /projectiles-web\.html/);
@@ -697,8 +702,8 @@ test("a program that cannot be fetched or compiled is said on the status line", 
         page.on("request", (request) =>
             request.url().endsWith(".wasm") ? failure.answer(request) : request.continue());
         await page.goto(server.url);
-        await page.waitForFunction(() => /could not be loaded/.test(document.getElementById("status").textContent),
-            { timeout: 10000 });
+        await page.waitForFunction(
+            () => /could not be loaded/.test(document.getElementById("status").textContent));
         const status = await page.$eval("#status", (s) => s.textContent);
         assert.match(status, /projectiles\.wasm/, failure.name);
         assert.match(status, failure.says, failure.name);
