@@ -359,6 +359,8 @@ test("without WebGL 2 the page says what it needs, hides the canvas and never lo
 // right button a point that starts at the midpoint and goes right by the growth of their distance.
 const at = (c, dx, dy) => [c[0] + dx, c[1] + dy];
 const steps = (n, point) => Array.from({ length: n + 1 }, (_, k) => point(k));
+// Two fingers with their midpoint at c + (mx, my), one at (hx, hy) from it and the other opposite.
+const pair = (c, [mx, my], [hx, hy]) => [at(c, mx - hx, my - hy), at(c, mx + hx, my + hy)];
 const gestures = [
     {
         // A tap first: a left click, which moves nothing.
@@ -369,37 +371,32 @@ const gestures = [
     {
         // The second finger lands after the first has started a left drag of its own.
         name: "two fingers moved together are a middle drag",
-        touch: (c) => [
-            [at(c, -40, 0)],
-            ...steps(6, (k) => [at(c, -40 + 5 * k, -3 * k), at(c, 40 + 5 * k, -3 * k)]),
-            [],
-        ],
+        touch: (c) => [[at(c, -40, 0)], ...steps(6, (k) => pair(c, [5 * k, -3 * k], [40, 0])), []],
         mouse: (c) => [["middle", steps(6, (k) => at(c, 5 * k, -3 * k))]],
     },
     {
-        // Apart on a slant, 100 pixels at first and 10 more at each step.
+        // Both land at once, apart on a slant: 100 pixels at first and 10 more at each step.
         name: "two fingers spread apart are a right drag to the right",
-        touch: (c) => [
-            ...steps(5, (k) => [at(c, -30 - 3 * k, -40 - 4 * k), at(c, 30 + 3 * k, 40 + 4 * k)]),
-            [],
-        ],
+        touch: (c) => [...steps(5, (k) => pair(c, [0, 0], [30 + 3 * k, 40 + 4 * k])), []],
         mouse: (c) => [["right", steps(5, (k) => at(c, 10 * k, 0))]],
     },
     {
         name: "two fingers pinched together are a right drag to the left",
-        touch: (c) => [...steps(6, (k) => [at(c, -60 + 5 * k, 0), at(c, 60 - 5 * k, 0)]), []],
+        touch: (c) => [...steps(6, (k) => pair(c, [0, 0], [60 - 5 * k, 0])), []],
         mouse: (c) => [["right", steps(6, (k) => at(c, -10 * k, 0))]],
     },
     {
-        // The finger left over from the pinch turns nothing.
+        // Then one finger is lifted and the other, left over from the pinch, turns nothing.
         name: "two fingers that move and spread at once are a middle and a right drag",
-        touch: (c) => [
-            ...steps(5, (k) => [at(c, 4 * k - 30 - 3 * k, 2 * k - 40 - 4 * k),
-                                 at(c, 4 * k + 30 + 3 * k, 2 * k + 40 + 4 * k)]),
-            [null, at(c, 20 + 45, 10 + 60)],
-            [null, at(c, 20 + 55, 10 + 80)],
-            [],
-        ],
+        touch: (c) => {
+            const remaining = pair(c, [20, 10], [45, 60])[1];
+            return [
+                ...steps(5, (k) => pair(c, [4 * k, 2 * k], [30 + 3 * k, 40 + 4 * k])),
+                [null, remaining],
+                [null, at(remaining, 10, 20)],
+                [],
+            ];
+        },
         mouse: (c) => [
             ["middle", steps(5, (k) => at(c, 4 * k, 2 * k))],
             ["right", steps(5, (k) => at(c, 10 * k, 0))],
