@@ -369,6 +369,14 @@ const gestures = [
         mouse: (c) => [["left", steps(5, (k) => at(c, 6 * k, 4 * k))]],
     },
     {
+        // A finger that the page saw land but never saw lifted, as when the browser loses the
+        // touch, does not make the next finger the second of a pinch.
+        name: "one finger after a lost one is a left drag",
+        lostFinger: true,
+        touch: (c) => [...steps(5, (k) => [at(c, -6 * k, 4 * k)]), []],
+        mouse: (c) => [["left", steps(5, (k) => at(c, -6 * k, 4 * k))]],
+    },
+    {
         // The second finger lands after the first has started a left drag of its own.
         name: "two fingers moved together are a middle drag",
         touch: (c) => [[at(c, -40, 0)], ...steps(6, (k) => pair(c, [5 * k, -3 * k], [40, 0])), []],
@@ -416,6 +424,15 @@ test("touch on the half-size canvas moves the camera exactly as the mouse's drag
                 window.addEventListener(type, () => window.mouseEvents++, true);
             }
         });
+        if (gesture.lostFinger) {
+            await page.evaluate(() => {
+                const canvas = document.getElementById("canvas");
+                const lost = new Touch({ identifier: 99, target: canvas, pageX: 20, pageY: 200 });
+                canvas.dispatchEvent(new TouchEvent("touchstart", {
+                    touches: [lost], changedTouches: [lost], bubbles: true, cancelable: true,
+                }));
+            });
+        }
         await touch(page, gesture.touch(await canvasMiddle(page)));
         const byTouch = await canvasPicture(page);
         // The document neither zoomed nor scrolled under the fingers, and no mouse events were
