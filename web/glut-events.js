@@ -127,14 +127,15 @@ GLUT.touchHandler = function () {};
     // from it, no scrolling and no zoom of the page.
     function onTouchStart(event) {
         event.preventDefault();
-        // A finger lifted without the page hearing of it is no longer among the touches, and a
-        // gesture that has lost all its fingers is over.
-        fingers = fingers.filter(function (finger) {
+        // A finger lifted without the page hearing of it is no longer among the touches; its
+        // gesture is spent, or over once it has no fingers left.
+        var kept = fingers.filter(function (finger) {
             return Array.prototype.some.call(event.touches, function (touch) {
                 return touch.identifier === finger.id;
             });
         });
-        if (fingers.length === 0) gesture = "none";
+        if (kept.length < fingers.length) gesture = kept.length === 0 ? "none" : "spent";
+        fingers = kept;
         Array.prototype.forEach.call(event.changedTouches, function (touch) {
             if (find(touch.identifier) < 0) {
                 fingers.push({ id: touch.identifier, x: touch.pageX, y: touch.pageY });
