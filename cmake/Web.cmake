@@ -17,7 +17,8 @@ add_link_options(
     -sENVIRONMENT=web
     # The per-frame flush reaches standard output's terminal through the file system.
     -sFORCE_FILESYSTEM=1
-    # Drags move the camera by every pointer movement, and Esc ends the program without an error.
+    # Drags move the camera by every pointer movement, touch on the canvas drags as the mouse
+    # does, the page's own keys press the keyboard's, and Esc ends the program without an error.
     "SHELL:--post-js ${PROJECT_SOURCE_DIR}/web/glut-events.js"
 )
 # The executable is defined further down the tree; relink it when the script it embeds changes.

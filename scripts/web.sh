@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program as a web page with Debian's Emscripten into build/web: index.html,
-# projectiles.js and projectiles.wasm.
+# projectiles.js and projectiles.wasm; and the same page in a single file that opens from disk,
+# dist/projectiles-web.html.
 #   --serve   then serves build/web on http://127.0.0.1:8000/ until Ctrl-C
 #   --test    then runs the page tests in Debian's headless Chromium; the page's picture in
 #             flight is left in build/web-test/page.png (with --readme also in docs/web-page.png)
@@ -68,6 +69,8 @@ mkdir -p build/web
 cp build/web-build/src/app/projectiles.js build/web-build/src/app/projectiles.wasm build/web/
 cp web/index.html build/web/
 echo "The page is in build/web."
+node web/single-file.mjs build/web dist/projectiles-web.html
+echo "The page in a single file, which opens from disk, is dist/projectiles-web.html."
 
 # The browser's driver goes beside the build, not into the source tree.
 runner=build/web-test
@@ -83,7 +86,7 @@ case "$mode" in
     exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web
     ;;
 --test)
-    node tests/web/page-test.mjs build/web "$runner"
+    node tests/web/page-test.mjs build/web dist/projectiles-web.html "$runner"
     if [[ -n "$readme" ]]; then
         mkdir -p docs
         cp "$runner/page.png" docs/web-page.png

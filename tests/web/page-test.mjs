@@ -1,23 +1,32 @@
 // The web page in a real browser: Debian's Chromium, headless, with WebGL on its software
 // renderer, serves the built page from 127.0.0.1 and drives it with real key and mouse input.
-// Usage: node page-test.mjs PAGE_FOLDER RUNNER_FOLDER
+// Usage: node page-test.mjs PAGE_FOLDER SINGLE_FILE RUNNER_FOLDER
 //   PAGE_FOLDER    holds index.html, projectiles.js and projectiles.wasm
+//   SINGLE_FILE    the same page in one file
 //   RUNNER_FOLDER  holds node_modules with the pinned puppeteer-core; the page's screenshot is
 //                  written there as page.png
 
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
 
 import { frames, fullView, launchChromium, openPage as openPageIn, servePage } from "./browser.mjs";
 import { canvasPicture as copyCanvas } from "./picture.mjs";
 
-const [pageFolder, runnerFolder] = process.argv.slice(2).map((p) => path.resolve(p));
+const [pageFolder, singleFile, runnerFolder] = process.argv.slice(2).map((p) => path.resolve(p));
 
 const canvasWidth = 1680;
 const canvasHeight = 1050;
 // Narrow enough that the page shows the canvas at exactly half its size.
 const halfView = { width: 856, height: 900, deviceScaleFactor: 1 };
+// The same as a tablet shows it: touch input, so that the document has 'ontouchstart' as
+// Emscripten's GLUT looks for when it starts, and the mobile viewport, which zooms the document
+// under two fingers wherever the page does not keep it from doing so.
+const touchView = { ...halfView, hasTouch: true, isMobile: true };
 
 const black = [0, 0, 0];
 const grey = [51, 51, 51]; // the grid's 0.2
@@ -103,6 +112,43 @@ async function canvasPicture(page) {
 async function pagePoint(page, x, y) {
     const box = await (await page.$("#canvas")).boundingBox();
     return { x: box.x + (x * box.width) / canvasWidth, y: box.y + (y * box.height) / canvasHeight };
+}
+
+// The canvas's middle on the page, in whole page pixels, so that the mouse and the fingers can be
+// put on exactly the same points.
+async function canvasMiddle(page) {
+    const p = await pagePoint(page, canvasWidth / 2, canvasHeight / 2);
+    return [Math.round(p.x), Math.round(p.y)];
+}
+
+// Fingers on the page through Chromium's own touch input. Each step gives every finger's page
+// position, or null while it does not touch: fingers that were not down land, fingers that are
+// no longer given are lifted, and the others move.
+async function touch(page, steps) {
+    const cdp = await page.createCDPSession();
+    let down = [];
+    for (const step of steps) {
+        const points = step.flatMap((p, i) => (p ? [{ x: p[0], y: p[1], id: i + 1 }] : []));
+        const lifted = down.filter((d) => !points.some((p) => p.id === d.id));
+        const landed = points.some((p) => !down.some((d) => d.id === p.id));
+        if (lifted.length > 0) {
+            await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: lifted });
+        }
+        if (points.length > 0) {
+            const type = landed ? "touchStart" : "touchMove";
+            await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+        }
+        down = points;
+    }
+    await cdp.detach();
+}
+
+// A drag with the mouse's button along the page points.
+async function mouseDrag(page, button, points) {
+    await page.mouse.move(...points[0]);
+    await page.mouse.down({ button });
+    for (const p of points.slice(1)) await page.mouse.move(...p);
+    await page.mouse.up({ button });
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -306,4 +352,377 @@ test("without WebGL 2 the page says what it needs, hides the canvas and never lo
     assert.deepEqual(printed, []);
     assert.deepEqual(errors, []);
     await page.close();
+});
+
+// Each gesture from the canvas's middle c, in page pixels, with the mouse's drags it stands for:
+// the same points for one finger; for two, their midpoints for the middle button, and for the
+// right button a point that starts at the midpoint and goes right by the growth of their distance.
+const at = (c, dx, dy) => [c[0] + dx, c[1] + dy];
+const steps = (n, point) => Array.from({ length: n + 1 }, (_, k) => point(k));
+// Two fingers with their midpoint at c + (mx, my), one at (hx, hy) from it and the other opposite.
+const pair = (c, [mx, my], [hx, hy]) => [at(c, mx - hx, my - hy), at(c, mx + hx, my + hy)];
+const gestures = [
+    {
+        // A tap first: a left click, which moves nothing.
+        name: "one finger is a left drag",
+        touch: (c) => [[c], [], ...steps(5, (k) => [at(c, 6 * k, 4 * k)]), []],
+        mouse: (c) => [["left", steps(5, (k) => at(c, 6 * k, 4 * k))]],
+    },
+    {
+        // A finger that the page saw land but never saw lifted, as when the browser loses the
+        // touch, does not make the next finger the second of a pinch.
+        name: "one finger after a lost one is a left drag",
+        lostFinger: true,
+        touch: (c) => [...steps(5, (k) => [at(c, -6 * k, 4 * k)]), []],
+        mouse: (c) => [["left", steps(5, (k) => at(c, -6 * k, 4 * k))]],
+    },
+    {
+        // The second finger lands after the first has started a left drag of its own.
+        name: "two fingers moved together are a middle drag",
+        touch: (c) => [[at(c, -40, 0)], ...steps(6, (k) => pair(c, [5 * k, -3 * k], [40, 0])), []],
+        mouse: (c) => [["middle", steps(6, (k) => at(c, 5 * k, -3 * k))]],
+    },
+    {
+        // Both land at once, apart on a slant: 100 pixels at first and 10 more at each step.
+        name: "two fingers spread apart are a right drag to the right",
+        touch: (c) => [...steps(5, (k) => pair(c, [0, 0], [30 + 3 * k, 40 + 4 * k])), []],
+        mouse: (c) => [["right", steps(5, (k) => at(c, 10 * k, 0))]],
+    },
+    {
+        name: "two fingers pinched together are a right drag to the left",
+        touch: (c) => [...steps(6, (k) => pair(c, [0, 0], [60 - 5 * k, 0])), []],
+        mouse: (c) => [["right", steps(6, (k) => at(c, -10 * k, 0))]],
+    },
+    {
+        // Then one finger is lifted and the other, left over from the pinch, turns nothing.
+        name: "two fingers that move and spread at once are a middle and a right drag",
+        touch: (c) => {
+            const remaining = pair(c, [20, 10], [45, 60])[1];
+            return [
+                ...steps(5, (k) => pair(c, [4 * k, 2 * k], [30 + 3 * k, 40 + 4 * k])),
+                [null, remaining],
+                [null, at(remaining, 10, 20)],
+                [],
+            ];
+        },
+        mouse: (c) => [
+            ["middle", steps(5, (k) => at(c, 4 * k, 2 * k))],
+            ["right", steps(5, (k) => at(c, 10 * k, 0))],
+        ],
+    },
+];
+
+test("touch on the half-size canvas moves the camera exactly as the mouse's drags it stands for", async () => {
+    for (const gesture of gestures) {
+        const touched = await openPage(touchView);
+        const page = touched.page;
+        assert.equal(await page.evaluate(() => "ontouchstart" in document.documentElement), true);
+        const before = await canvasPicture(page);
+        await page.evaluate(() => {
+            window.mouseEvents = 0;
+            for (const type of ["mousedown", "mousemove", "mouseup", "click"]) {
+                window.addEventListener(type, () => window.mouseEvents++, true);
+            }
+        });
+        if (gesture.lostFinger) {
+            await page.evaluate(() => {
+                const canvas = document.getElementById("canvas");
+                const lost = new Touch({ identifier: 99, target: canvas, pageX: 20, pageY: 200 });
+                canvas.dispatchEvent(new TouchEvent("touchstart", {
+                    touches: [lost], changedTouches: [lost], bubbles: true, cancelable: true,
+                }));
+            });
+        }
+        await touch(page, gesture.touch(await canvasMiddle(page)));
+        const byTouch = await canvasPicture(page);
+        // The document neither zoomed nor scrolled under the fingers, and no mouse events were
+        // made up from them, neither by the browser nor by Emscripten's emulation.
+        assert.deepEqual(
+            await page.evaluate(() => [visualViewport.scale, window.scrollX, window.scrollY]),
+            [1, 0, 0], gesture.name);
+        assert.equal(await page.evaluate(() => window.mouseEvents), 0, gesture.name);
+        assert.deepEqual(touched.errors, [], gesture.name);
+        await page.close();
+
+        const moused = await openPage(touchView);
+        const c = await canvasMiddle(moused.page);
+        for (const [button, points] of gesture.mouse(c)) await mouseDrag(moused.page, button, points);
+        const byMouse = await canvasPicture(moused.page);
+        assert.deepEqual(moused.errors, [], gesture.name);
+        await moused.page.close();
+
+        const moved = byTouch.countViewDifferences(before);
+        assert.ok(moved > 1000, `${gesture.name}: the view changed in ${moved} pixels`);
+        assert.equal(byTouch.countViewDifferences(byMouse), 0, `${gesture.name}: as the mouse's`);
+    }
+});
+
+test("two fingers spread outside the canvas zoom the page as usual", async () => {
+    const { page, errors } = await openPage(touchView);
+    const heading = await (await page.$("h1")).boundingBox();
+    const y = Math.round(heading.y + heading.height / 2);
+    await touch(page, [...steps(8, (k) => [[300 - 10 * k, y], [500 + 10 * k, y]]), []]);
+    await page.waitForFunction(() => visualViewport.scale > 1.2);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+// ---- The keys below the canvas ----
+
+// The keyboard's keys that the page has a key of its own for, by KeyboardEvent.key.
+const pageKeys = [" ", "Enter", "ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "PageUp", "PageDown"];
+
+// Presses the page's key for the keyboard's key by a finger's tap or the mouse's click on it,
+// and waits until the page has had the click.
+async function pressPageKey(page, key, how) {
+    const button = await page.$(`#keys [data-key="${key}"]`);
+    await page.evaluate(() => {
+        window.clicks = 0;
+        document.getElementById("keys").addEventListener("click", () => window.clicks++,
+            { once: true, capture: true });
+    });
+    if (how === "tap") {
+        const box = await button.boundingBox();
+        const p = [Math.round(box.x + box.width / 2), Math.round(box.y + box.height / 2)];
+        await touch(page, [[p], []]);
+    } else {
+        await button.click();
+    }
+    await page.waitForFunction(() => window.clicks === 1);
+}
+
+test("below the canvas a row of buttons large enough for a finger stands for the keyboard's keys but Esc", async () => {
+    const { page, errors } = await openPage(touchView);
+    const canvasBox = await (await page.$("#canvas")).boundingBox();
+    const buttons = await page.$$("[data-key]");
+    const found = [];
+    for (const button of buttons) {
+        const key = await button.evaluate((b) => b.dataset.key);
+        found.push(key);
+        const box = await button.boundingBox();
+        assert.ok(box.width >= 44 && box.height >= 44, `${JSON.stringify(key)}: ${box.width} x ${box.height}`);
+        assert.ok(box.y >= canvasBox.y + canvasBox.height, `${JSON.stringify(key)} below the canvas`);
+        assert.equal(box.y, (await buttons[0].boundingBox()).y, `${JSON.stringify(key)} in the row`);
+        // A real button, with a name that says which key it is.
+        assert.equal(await button.evaluate((b) => b.tagName), "BUTTON");
+        const named = await page.accessibility.snapshot({ root: button });
+        assert.equal(named.role, "button");
+        assert.ok(named.name.length > 0, `${JSON.stringify(key)} has a name`);
+    }
+    assert.deepEqual(found, pageKeys);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test("Space and Enter below the canvas launch and stop the fleet, by a tap and by a click, and give the focus back to the canvas", async () => {
+    const { page, printed, errors } = await openPage(touchView);
+    for (const how of ["tap", "click"]) {
+        const launchedAt = printed.length;
+        await pressPageKey(page, " ", how);
+        assert.equal(await page.evaluate(() => document.activeElement.id), "canvas", how);
+        await until(() => printed.length >= launchedAt + 3, `three frames after Space by ${how}`);
+        await pressPageKey(page, "Enter", how);
+        assert.equal(await page.evaluate(() => document.activeElement.id), "canvas", how);
+        await frames(page, 2);
+        const stoppedAt = printed.length;
+        await frames(page, 10);
+        assert.equal(printed.length, stoppedAt, `nothing printed after Enter by ${how}`);
+    }
+    for (const text of printed) {
+        assert.match(text, wholeFrame);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test("each arrow and page key below the canvas moves the gizmo as its key on the keyboard does", async () => {
+    const { page, errors } = await openPage(touchView);
+    const opposite = {
+        ArrowLeft: "ArrowRight", ArrowRight: "ArrowLeft", ArrowUp: "ArrowDown",
+        ArrowDown: "ArrowUp", PageUp: "PageDown", PageDown: "PageUp",
+    };
+    // From a tip off the x axis, where the rope would hide the gizmo's line.
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.press("PageUp");
+    const atStart = await canvasPicture(page);
+    for (const [key, back] of Object.entries(opposite)) {
+        // The keyboard's key, then the page's from the same place: the tip moves in steps of 0.5,
+        // which floats hold exactly, so going back lands on the same place again.
+        await page.keyboard.press(key);
+        const byKey = await canvasPicture(page);
+        await page.keyboard.press(back);
+        await pressPageKey(page, key, "tap");
+        assert.equal(await page.evaluate(() => document.activeElement.id), "canvas", key);
+        const byButton = await canvasPicture(page);
+        await page.keyboard.press(back);
+        assert.ok(byButton.count(white) > 0, `${key}: the gizmo shows`);
+        assert.ok(byButton.countViewDifferences(atStart) > 0, `${key}: the tip moved`);
+        assert.equal(byButton.countViewDifferences(byKey), 0, `${key}: as the keyboard's`);
+    }
+    // Quick taps on the keys zoomed nothing, and the page did not scroll.
+    assert.deepEqual(
+        await page.evaluate(() => [visualViewport.scale, window.scrollX, window.scrollY]), [1, 0, 0]);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test("Tab takes the focus from the canvas to the keys below it, where Space presses the focused key and not the program's Space", async () => {
+    const { page, printed, errors } = await openPage(halfView);
+    for (let i = 0; i < 3; i++) await page.keyboard.press("Tab");
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.key), "ArrowLeft");
+    await page.keyboard.press("Space");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "canvas");
+    await page.setViewport(fullView);
+    await frames(page, 3);
+    const picture = await canvasPicture(page);
+    const middle = project([-0.25, 0, 0]);
+    assert.ok(picture.countNear(middle.x, middle.y, 2, white) > 0, "the tip moved along -x");
+    assert.deepEqual(printed, [], "no launch");
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+// ---- Full screen ----
+
+test("full screen shows the canvas as large as the screen with its aspect, the mouse mapped onto it, and Esc there only leaves full screen", async () => {
+    // Narrower than the canvas's aspect: in full screen the canvas takes the whole width, at
+    // 1.25 canvas pixels to a screen pixel.
+    const view = { width: 1344, height: 1000, deviceScaleFactor: 1 };
+    const { page, printed, errors } = await openPage(view);
+    const windowed = await (await page.$("#canvas")).boundingBox();
+    // The control's new name comes with the canvas's new box.
+    const named = (name) => page.waitForFunction(
+        (text) => document.getElementById("fullscreen").textContent === text, {}, name);
+    await page.click("#fullscreen");
+    await named("Leave full screen");
+    assert.equal(await page.evaluate(() => document.fullscreenElement.id), "stage");
+    const box = await (await page.$("#canvas")).boundingBox();
+    assert.equal(box.width, view.width, "the screen's width");
+    assert.ok(Math.abs(box.width / box.height - canvasWidth / canvasHeight) < 1e-3,
+        `aspect of ${box.width} x ${box.height}`);
+    assert.equal(box.y, (view.height - box.height) / 2, "in the middle of the screen");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "canvas");
+
+    // A right drag of 56 screen pixels is 70 canvas pixels here: 3.5 units closer.
+    const pixels = 70;
+    await mouseDrag(page, "right", steps(8, (k) => at([600, 500], 7 * k, 0)));
+
+    // The keys lie over the foot of the screen and work there.
+    const space = await (await page.$('#keys [data-key=" "]')).boundingBox();
+    assert.ok(space.y > box.y && space.y + space.height <= view.height, "the keys on the screen");
+    const launchedAt = printed.length;
+    await pressPageKey(page, " ", "click");
+    await until(() => printed.length >= launchedAt + 2, "two frames after Space in full screen");
+    await pressPageKey(page, "Enter", "click");
+
+    // Esc leaves full screen, whatever the browser does with the key, and the program runs on.
+    await page.keyboard.press("Escape");
+    await named("Full screen");
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+    await frames(page, 5);
+    assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), undefined);
+    assert.deepEqual(await (await page.$("#canvas")).boundingBox(), windowed, "the canvas's box as before");
+    const picture = await canvasPicture(page);
+    const closer = { ...defaultCamera, distance: 15 - pixels * 0.05 };
+    for (const point of [[-3, 0, 3.5], [2, 0, 3.5], [-2.5, 0, 3], [1.5, 0, -4]]) {
+        const p = project(point, closer);
+        assert.ok(picture.countNear(p.x, p.y, 1, grey) > 0, `grid line at ${point}, zoomed`);
+    }
+
+    // Out of full screen, Esc ends the program as ever.
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => document.body.dataset.exitStatus !== undefined);
+    assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), "0");
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+// ---- Loading ----
+
+// Without --allow-file-access-from-files, as a user's browser runs, which refuses a page opened
+// from disk every fetch.
+test("the single file opens from a file address and Space launches", async () => {
+    const url = pathToFileURL(singleFile).href;
+    const { page, printed, errors } = await openPageIn(chromium.browser, url, halfView);
+    await frames(page, 5);
+    await page.keyboard.press("Space");
+    await until(() => printed.length >= 3, "three frames after Space");
+    for (const text of printed) {
+        assert.match(text, wholeFrame);
+    }
+    const picture = await canvasPicture(page);
+    for (const point of gridPoints) {
+        const p = project(point);
+        assert.ok(picture.countNear(p.x, p.y, 2, grey) > 0, `grid line at ${point}`);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test("a script inlined into the single file keeps its \"</script>\" and \"<!--\" whole", async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "projectiles-single-"));
+    try {
+        fs.copyFileSync(path.join(pageFolder, "index.html"), path.join(folder, "index.html"));
+        const said = "</script><p>not a paragraph</p><!-- <script> --> </SCRIPT >";
+        fs.writeFileSync(path.join(folder, "projectiles.js"), `console.log(${JSON.stringify(said)});`);
+        fs.writeFileSync(path.join(folder, "projectiles.wasm"), "");
+        const single = path.join(folder, "single.html");
+        const tool = fileURLToPath(new URL("../../web/single-file.mjs", import.meta.url));
+        execFileSync(process.execPath, [tool, folder, single]);
+
+        const page = await chromium.browser.newPage();
+        const printed = [];
+        page.on("console", (message) => printed.push(message.text()));
+        await page.goto(pathToFileURL(single).href);
+        await until(() => printed.includes(said), `the script's own words, not ${JSON.stringify(printed)}`);
+        assert.equal(await page.$$eval("p", (paragraphs) => paragraphs.length), 0);
+        await page.close();
+    } finally {
+        fs.rmSync(folder, { recursive: true, force: true });
+    }
+});
+
+test("the page of several files opened from a file address says why it cannot start and that the single file can", async () => {
+    const page = await chromium.browser.newPage();
+    const errors = [];
+    page.on("pageerror", (error) => errors.push(String(error)));
+    await page.goto(pathToFileURL(path.join(pageFolder, "index.html")).href);
+    // Within a few seconds, not never.
+    await page.waitForFunction(() => !/Loading/.test(document.getElementById("status").textContent),
+        { timeout: 10000 });
+    const status = await page.$eval("#status", (s) => s.textContent);
+    assert.match(status, /cannot start from a file address/);
+    assert.match(status, /projectiles-web\.html/);
+    assert.equal(await page.$eval("#canvas", (c) => getComputedStyle(c).display), "none");
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test("a program that cannot be fetched or compiled is said on the status line", async () => {
+    const failures = [
+        { name: "a refused fetch", answer: (request) => request.abort("failed"), says: /Failed to fetch/ },
+        { name: "a missing file", answer: (request) => request.respond({ status: 404 }), says: /HTTP status 404/ },
+        {
+            name: "a file that is not WebAssembly",
+            answer: (request) => request.respond({ status: 200, contentType: "application/wasm", body: "<html>" }),
+            says: /CompileError|magic/,
+        },
+    ];
+    for (const failure of failures) {
+        const page = await chromium.browser.newPage();
+        const errors = [];
+        page.on("pageerror", (error) => errors.push(String(error)));
+        await page.setRequestInterception(true);
+        page.on("request", (request) =>
+            request.url().endsWith(".wasm") ? failure.answer(request) : request.continue());
+        await page.goto(server.url);
+        await page.waitForFunction(
+            () => /could not be loaded/.test(document.getElementById("status").textContent));
+        const status = await page.$eval("#status", (s) => s.textContent);
+        assert.match(status, /projectiles\.wasm/, failure.name);
+        assert.match(status, failure.says, failure.name);
+        assert.equal(await page.$eval("#canvas", (c) => getComputedStyle(c).display), "none", failure.name);
+        assert.deepEqual(errors, [], failure.name);
+        await page.close();
+    }
 });

@@ -5,6 +5,23 @@ import zlib from "node:zlib";
 
 const black = [0, 0, 0];
 
+// Whether the pixel at i has a colour that only the background, grid, rope and gizmo have:
+// black, the grid's grey, white and yellow.
+function plain(pixels, i) {
+    const [r, g, b] = [pixels[i], pixels[i + 1], pixels[i + 2]];
+    return (r === g && g === b && (r === 0 || r === 51 || r === 255)) ||
+        (r === 255 && g === 255 && b === 0);
+}
+
+// The colours that only the view decides: the background's, the grid's, the axes' and the
+// gizmo's; not the fleet's, drawn at random when a page starts, nor the rope's yellow, which
+// moves on with time.
+const viewColours = [[0, 0, 0], [51, 51, 51], [255, 255, 255], [255, 0, 0], [0, 255, 0], [0, 0, 255]];
+
+function ofTheView(pixels, i) {
+    return viewColours.some(([r, g, b]) => pixels[i] === r && pixels[i + 1] === g && pixels[i + 2] === b);
+}
+
 export class Picture {
     constructor(width, height, pixels) {
         this.width = width;
@@ -40,15 +57,23 @@ export class Picture {
     // Pixels in the rectangle (the whole picture by default) that are neither background, grid,
     // rope nor gizmo: rings, balls and trails.
     countFleetPixels(left = 0, top = 0, right = this.width - 1, bottom = this.height - 1) {
-        const plain = (r, g, b) =>
-            (r === g && g === b && (r === 0 || r === 51 || r === 255)) ||
-            (r === 255 && g === 255 && b === 0);
         let n = 0;
         for (let y = Math.max(0, top); y <= Math.min(this.height - 1, bottom); y++) {
             for (let x = Math.max(0, left); x <= Math.min(this.width - 1, right); x++) {
                 const i = (y * this.width + x) * 3;
-                if (!plain(this.pixels[i], this.pixels[i + 1], this.pixels[i + 2])) n++;
+                if (!plain(this.pixels, i)) n++;
             }
+        }
+        return n;
+    }
+    // Pixels where this picture and another of the same size differ, of those that show the
+    // view alone in both.
+    countViewDifferences(other) {
+        const [a, b] = [this.pixels, other.pixels];
+        let n = 0;
+        for (let i = 0; i < a.length; i += 3) {
+            if (!ofTheView(a, i) || !ofTheView(b, i)) continue;
+            if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) n++;
         }
         return n;
     }
