@@ -637,6 +637,77 @@ test("full screen shows the canvas as large as the screen with its aspect, the m
     await page.close();
 });
 
+// ---- A lost WebGL context ----
+
+// Takes the canvas's WebGL context away, as a reset of the graphics does, or gives it back.
+function loseContext(page) {
+    return page.evaluate(() => {
+        window.contextLoss = document.getElementById("canvas").getContext("webgl2")
+            .getExtension("WEBGL_lose_context");
+        window.contextLoss.loseContext();
+    });
+}
+const restoreContext = (page) => page.evaluate(() => window.contextLoss.restoreContext());
+const statusText = (page) => page.$eval("#status", (s) => s.textContent);
+
+// Where two pictures of the same scene differ, but where the rope lies on the grid's line: it
+// falls on slowly while the context is away, so its pixels there may change from frame to frame.
+function differencesButTheRopesOnTheGrid(a, b) {
+    let n = 0;
+    for (let y = 0; y < a.height; y++) {
+        for (let x = 0; x < a.width; x++) {
+            const [p, q] = [a.at(x, y), b.at(x, y)];
+            const same = (c, d) => c[0] === d[0] && c[1] === d[1] && c[2] === d[2];
+            const ropeOnGrid = (same(p, yellow) && same(q, grey)) || (same(p, grey) && same(q, yellow));
+            if (!same(p, q) && !ropeOnGrid) n++;
+        }
+    }
+    return n;
+}
+
+test("a lost WebGL context comes back with the picture it had, and Space launches afterwards", async () => {
+    const { page, printed, errors } = await openPage();
+    await page.keyboard.press("Space");
+    await until(() => printed.length >= 20, "twenty frames in flight");
+    await page.keyboard.press("Enter");
+    await frames(page, 3);
+    const before = await canvasPicture(page);
+
+    await loseContext(page);
+    await frames(page, 10);
+    assert.match(await statusText(page), /picture waits for the graphics to come back/);
+    await restoreContext(page);
+    await page.waitForFunction(() => document.getElementById("status").textContent === "");
+    await frames(page, 3);
+    const after = await canvasPicture(page);
+    assert.ok(after.countFleetPixels() > 500, "the arcs are drawn again");
+    assert.equal(differencesButTheRopesOnTheGrid(before, after), 0);
+
+    const stoppedAt = printed.length;
+    await page.keyboard.press("Space");
+    await until(() => printed.length >= stoppedAt + 3, "three frames after Space");
+    const launched = await canvasPicture(page);
+    assert.ok(launched.countFleetPixels() < after.countFleetPixels() - 500, "new arcs from the origin");
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test("while the context stays lost the status line says the picture waits, and the program goes on", async () => {
+    const { page, printed, errors } = await openPage();
+    await page.keyboard.press("Space");
+    await until(() => printed.length >= 3, "three frames in flight");
+    await loseContext(page);
+    const lostAt = printed.length;
+    await sleep(2000);
+    assert.match(await statusText(page), /picture waits for the graphics to come back/);
+    assert.ok(printed.length > lostAt + 10, "the fleet flies on");
+    for (const text of printed) {
+        assert.match(text, wholeFrame);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
 // ---- Loading ----
 
 // Without --allow-file-access-from-files, as a user's browser runs, which refuses a page opened
