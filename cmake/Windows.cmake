@@ -52,6 +52,10 @@ if(PROJECTILES_WINE)
         WINEPREFIX=${PROJECT_BINARY_DIR}/wine-prefix WINEDEBUG=-all
         ${PROJECTILES_WINE_RUNNER} ${PROJECTILES_WINE})
 endif()
+# The environment of the tests that run again on the fixed-function fallback: Mesa reports
+# OpenGL 2.1 for every context, below what the batched back end needs. Wine hands a Windows
+# program's environment on to Mesa on its Unix side.
+set(PROJECTILES_FIXED_FUNCTION_ENVIRONMENT MESA_GL_VERSION_OVERRIDE=2.1)
 # The tests are listed when CTest runs them, under scripts/with-wine.sh, never by the build: a
 # build then needs no Wine, and no first start of a prefix runs into the listing's time limit.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
