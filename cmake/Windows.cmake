@@ -1,6 +1,7 @@
 # The Windows build's dependencies, in place of the Linux packages the other build finds:
-# Windows' own OpenGL and GLU, freeglut as the static library that scripts/windows-freeglut.sh
-# builds from Debian's source package, and GoogleTest from Debian's source package.
+# Windows' own OpenGL and GLU, freeglut and GLEW as the static libraries that
+# scripts/windows-freeglut.sh and scripts/windows-glew.sh build from Debian's source packages,
+# and GoogleTest from Debian's source package.
 
 set(PROJECTILES_FREEGLUT_PREFIX "${PROJECT_SOURCE_DIR}/build/windows-deps/freeglut"
     CACHE PATH "Where scripts/windows-freeglut.sh installed the static freeglut for Windows")
@@ -9,6 +10,15 @@ find_library(PROJECTILES_FREEGLUT_LIBRARY freeglut_static
 if(NOT PROJECTILES_FREEGLUT_LIBRARY)
     message(FATAL_ERROR "No static freeglut in ${PROJECTILES_FREEGLUT_PREFIX}: "
                         "run scripts/windows-freeglut.sh first")
+endif()
+
+set(PROJECTILES_GLEW_PREFIX "${PROJECT_SOURCE_DIR}/build/windows-deps/glew"
+    CACHE PATH "Where scripts/windows-glew.sh installed the static GLEW for Windows")
+find_library(PROJECTILES_GLEW_LIBRARY libglew32.a
+    PATHS "${PROJECTILES_GLEW_PREFIX}/lib" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT PROJECTILES_GLEW_LIBRARY)
+    message(FATAL_ERROR "No static GLEW in ${PROJECTILES_GLEW_PREFIX}: "
+                        "run scripts/windows-glew.sh first")
 endif()
 
 add_library(OpenGL::GL INTERFACE IMPORTED)
@@ -23,6 +33,14 @@ set_target_properties(GLUT::GLUT PROPERTIES
     # The headers otherwise declare freeglut's functions as imported from its DLL.
     INTERFACE_COMPILE_DEFINITIONS FREEGLUT_STATIC
     INTERFACE_LINK_LIBRARIES "OpenGL::GLU;OpenGL::GL;gdi32;winmm")
+
+add_library(GLEW::GLEW STATIC IMPORTED)
+set_target_properties(GLEW::GLEW PROPERTIES
+    IMPORTED_LOCATION "${PROJECTILES_GLEW_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${PROJECTILES_GLEW_PREFIX}/include"
+    # The header otherwise declares GLEW's functions and globals as imported from its DLL.
+    INTERFACE_COMPILE_DEFINITIONS GLEW_STATIC
+    INTERFACE_LINK_LIBRARIES OpenGL::GL)
 
 # On Linux, CTest runs the test executables, and lists their tests, under Wine, in a prefix of
 # this build's own (made at its first use, in a few seconds) and without Wine's debug chatter,

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Writes the notices of the libraries linked into the Windows program, for its zip, to standard
-# output: freeglut's from its source package, which scripts/windows-freeglut.sh unpacked under
-# build/windows-deps, and those of MinGW-w64's runtime and thread library and of GCC's runtime
-# from the copyright files of the Debian packages that hold them. The link map tells which
-# libraries the program holds, the program which Windows DLLs it imports; a library from any
-# other package stops the script, since there is no notice here for it.
+# output: freeglut's and GLEW's from their source packages, which scripts/windows-freeglut.sh and
+# scripts/windows-glew.sh unpacked under build/windows-deps, and those of MinGW-w64's runtime and
+# thread library and of GCC's runtime from the copyright files of the Debian packages that hold
+# them. The link map tells which libraries the program holds, the program which Windows DLLs it
+# imports; a library from any other package stops the script, since there is no notice here for
+# it.
 # Usage: windows-notices.sh LINK_MAP EXECUTABLE
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,13 +14,20 @@ map=$1
 executable=$2
 [[ -f "$map" ]] || { echo "no link map $map" >&2; exit 1; }
 
-sources=(build/windows-deps/freeglut-src/freeglut-*/)
-if [[ ${#sources[@]} -ne 1 || ! -f "${sources[0]}COPYING" ]]; then
-    echo "no freeglut source tree in build/windows-deps: run scripts/windows-freeglut.sh" >&2
-    exit 1
-fi
-freeglut_source=${sources[0]%/}
+# The one source tree of the package that its script unpacked, which holds the licence file
+# given.
+source_tree() { # PACKAGE LICENCE_FILE
+    local trees=(build/windows-deps/"$1"-src/"$1"-*/)
+    if [[ ${#trees[@]} -ne 1 || ! -f "${trees[0]}$2" ]]; then
+        echo "no $1 source tree in build/windows-deps: run scripts/windows-$1.sh" >&2
+        return 1
+    fi
+    echo "${trees[0]%/}"
+}
+freeglut_source=$(source_tree freeglut COPYING)
 freeglut_library=$PWD/build/windows-deps/freeglut/lib/libfreeglut_static.a
+glew_source=$(source_tree glew LICENSE.txt)
+glew_library=$PWD/build/windows-deps/glew/lib/libglew32.a
 mingw_copyright=/usr/share/doc/mingw-w64-x86-64-dev/copyright
 gcc_copyright=/usr/share/doc/gcc-mingw-w64-x86-64-posix/copyright
 if ! cmp -s "$gcc_copyright" /usr/share/doc/g++-mingw-w64-x86-64-posix/copyright; then
@@ -45,6 +53,8 @@ while IFS= read -r entry; do
     if [[ -z "${package_of[$file]:-}" ]]; then
         if [[ "$file" == "$freeglut_library" ]]; then
             package_of[$file]=freeglut
+        elif [[ "$file" == "$glew_library" ]]; then
+            package_of[$file]=glew
         elif ! package_of[$file]=$(dpkg -S "$file" 2>/dev/null | cut -d: -f1); then
             package_of[$file]="none known to dpkg"
         fi
@@ -60,6 +70,7 @@ declare -A files_of=()
 for file in "${!package_of[@]}"; do
     case "${package_of[$file]}" in
     freeglut) library=freeglut ;;
+    glew) library=glew ;;
     gcc-mingw-w64-x86-64-posix | g++-mingw-w64-x86-64-posix) library=gcc ;;
     # The thread library is a library of its own within MinGW-w64.
     mingw-w64-x86-64-dev)
@@ -74,7 +85,7 @@ for file in "${!package_of[@]}"; do
     esac
     files_of[$library]+=" $(basename "$file")"
 done
-for library in freeglut winpthreads mingw gcc; do
+for library in freeglut glew winpthreads mingw gcc; do
     if [[ -z "${files_of[$library]:-}" ]]; then
         echo "the link map shows nothing of $library: its notice needs looking at again" >&2
         exit 1
@@ -172,13 +183,34 @@ source_notices() { # FILE...
         }' "$@"
 }
 
-# The sources of the freeglut objects that were linked.
-freeglut_sources=()
-for member in ${members_of[$freeglut_library]}; do
-    found=$(cd "$freeglut_source" && find src -name "${member%.obj}")
-    [[ -n "$found" ]] || { echo "no source of freeglut's $member" >&2; exit 1; }
-    freeglut_sources+=("$found")
-done
+# The copyright lines in the first comment of each of the source files, without the comment's
+# stars, after the file's name.
+source_copyrights() { # FILE...
+    awk 'FNR == 1 { inside = 0; done = 0 }
+        done { next }
+        !inside && /\/\*/ { inside = 1; printf "%s:\n\n", FILENAME }
+        inside {
+            line = $0
+            if (line ~ /\*\//) { inside = 0; done = 1; print "" }
+            sub(/^[ \t]*(\/\*+|\*+) ?/, "", line)
+            sub(/[ \t]+$/, "", line)
+            if (line ~ /^(Portions )?[Cc]opyright /) print line
+        }' "$@"
+}
+
+# The sources, under src of the source tree, of the objects of the library that were linked.
+linked_sources() { # SOURCE_TREE LIBRARY_NAME ARCHIVE
+    local member found
+    for member in ${members_of[$3]}; do
+        found=$(cd "$1" && find src -name "${member%.obj}")
+        [[ -n "$found" ]] || { echo "no source of $2's $member" >&2; return 1; }
+        echo "$found"
+    done
+}
+found=$(linked_sources "$freeglut_source" freeglut "$freeglut_library")
+mapfile -t freeglut_sources <<<"$found"
+found=$(linked_sources "$glew_source" GLEW "$glew_library")
+mapfile -t glew_sources <<<"$found"
 
 imports=$(x86_64-w64-mingw32-objdump -p "$executable" | sed -n 's/^[[:space:]]*DLL Name: //p' |
     listed)
@@ -199,6 +231,18 @@ heading "freeglut ${freeglut_source##*/freeglut-}: the window, input and shapes 
 cat "$freeglut_source/COPYING"
 echo
 (cd "$freeglut_source" && source_notices "${freeglut_sources[@]}")
+
+heading "GLEW ${glew_source##*/glew-}: the OpenGL Extension Wrangler Library, which looks up the
+    driver's OpenGL 3.3 functions" \
+    "${files_of[glew]# }, built from Debian's glew source package
+    $(sed -n 's/^Version: //p' "$glew_source"/../*.dsc | head -n 1)" \
+    "the file LICENSE.txt of the source package, which holds the three licences of GLEW's sources:
+    the Modified BSD licence, Mesa 3-D's licence and the Khronos Group's (both MIT licences);
+    then the copyright lines at the head of the linked source files, which carry the BSD
+    licence"
+cat "$glew_source/LICENSE.txt"
+echo
+(cd "$glew_source" && source_copyrights "${glew_sources[@]}")
 
 heading "winpthreads: MinGW-w64's POSIX threads library, under the C++ thread support" \
     "${files_of[winpthreads]# } of $mingw_package" \

@@ -15,17 +15,18 @@ if [[ "${1:-}" == "--tests" ]]; then
     shift
 fi
 
-# The cross compiler (with its strip), Debian's tools to unpack a source package and zip; for the
-# tests also GoogleTest's sources and Wine, which runs what is built.
+# The cross compiler (with its strip), Debian's tools to unpack the source packages of freeglut
+# and GLEW, and zip; for the tests also GoogleTest's sources and Wine, which runs what is built.
 packages=(g++-mingw-w64-x86-64 dpkg-dev zip)
 [[ $tests == ON ]] && packages+=(googletest wine64 wine)
 scripts/install-deps.sh "${packages[@]}"
 
 freeglut=$(scripts/windows-freeglut.sh)
+glew=$(scripts/windows-glew.sh)
 echo "Configuring the Windows build in build/windows"
 cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_WERROR="$(werror_setting)" -DPROJECTILES_TESTS=$tests \
-    -DPROJECTILES_FREEGLUT_PREFIX="$freeglut" "$@" >/dev/null
+    -DPROJECTILES_FREEGLUT_PREFIX="$freeglut" -DPROJECTILES_GLEW_PREFIX="$glew" "$@" >/dev/null
 cmake --build build/windows --parallel "$(nproc)"
 
 package=$(cached_value build/windows PROJECTILES_WINDOWS_PACKAGE)

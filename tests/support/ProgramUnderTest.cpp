@@ -219,6 +219,14 @@ unsigned long ProgramUnderTest::waitForWindow(const std::string& title, Seconds 
         window = findTitled(xDisplay(display), DefaultRootWindow(xDisplay(display)), title,
                             processId);
         if (window != 0) {
+            // The GL tests that run beside the program tests open their windows at (0, 0), over
+            // the program's, and move them aside only after their set-up. With the server
+            // keeping the program's pixels where another window covers them, a capture reads
+            // what the program drew, not the covering window.
+            XSetWindowAttributes attributes{};
+            attributes.backing_store = Always;
+            XChangeWindowAttributes(xDisplay(display), window, CWBackingStore, &attributes);
+            XSync(xDisplay(display), False);
             return window;
         }
         pause(Seconds(0.05));
