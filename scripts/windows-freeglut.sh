@@ -8,28 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/windows-deps.sh
 
-prefix=$windows_deps/freeglut
-if windows_dep_built "$prefix" freeglut; then
-    echo "$prefix"
-    exit 0
-fi
-
-build=$windows_deps/freeglut-build
-rm -rf "$build" "$prefix"
-source_dir=$(fetch_debian_source freeglut)
-
-echo "Building freeglut for Windows from $(basename "$source_dir")" >&2
-# Its own sources warn here and there; that is its business, so the log is shown only on failure.
-log=$windows_deps/freeglut-build.log
-{
-    cmake -S "$source_dir" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON \
-        -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_GLES=OFF &&
-        cmake --build "$build" --parallel "$(nproc)" &&
-        cmake --install "$build"
-} >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
 # Its install step leaves out GL/glut.h, which the program includes.
-cp "$source_dir"/include/GL/*.h "$prefix/include/GL/"
-windows_dep_mark_built "$prefix" freeglut
-echo "$prefix"
+windows_dep_finish() { # SOURCE_TREE PREFIX
+    cp "$1"/include/GL/*.h "$2/include/GL/"
+}
+
+build_windows_dep freeglut . "" -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON \
+    -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_GLES=OFF

@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # Sourced, from the repository's folder, by the scripts that build the Windows build's libraries
 # from Debian's own source packages (scripts/windows-freeglut.sh and scripts/windows-glew.sh):
-# where they go, the fetch of a source package, and the record that a library is built.
+# where they go, the fetch of a source package, the build, and the record that a library is
+# built.
 
 # Each library's source, build and install folders, and the private apt configuration, lie here.
 windows_deps=$PWD/build/windows-deps
@@ -67,4 +68,37 @@ fetch_debian_source() { # PACKAGE
         return 1
     fi
     echo "$source_dir"
+}
+
+# Builds the library of Debian's source package PACKAGE as a static MinGW-w64 library, once, with
+# the CMake build in its source tree's folder CMAKE_FOLDER, the target given (all where empty) and
+# the further CMake arguments, and installs it into build/windows-deps/PACKAGE; a later run finds
+# it built and does nothing. A function windows_dep_finish, where the calling script defines one,
+# is called with the source tree and the install folder before the library counts as built.
+# Prints the install folder on standard output, and what it does on standard error.
+build_windows_dep() { # PACKAGE CMAKE_FOLDER TARGET [CMAKE_ARGUMENT...]
+    local package=$1 folder=$2 target=$3
+    shift 3
+    local prefix=$windows_deps/$package build=$windows_deps/$package-build
+    local log=$windows_deps/$package-build.log source_dir
+    if windows_dep_built "$prefix" "$package"; then
+        echo "$prefix"
+        return 0
+    fi
+    rm -rf "$build" "$prefix"
+    source_dir=$(fetch_debian_source "$package")
+    echo "Building $package for Windows from $(basename "$source_dir")" >&2
+    # The libraries' own sources warn here and there; that is their business, so the log is shown
+    # only on failure.
+    {
+        cmake -S "$source_dir/$folder" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" &&
+            cmake --build "$build" --parallel "$(nproc)" ${target:+--target "$target"} &&
+            cmake --install "$build"
+    } >"$log" 2>&1 || { cat "$log" >&2; return 1; }
+    if declare -F windows_dep_finish >/dev/null; then
+        windows_dep_finish "$source_dir" "$prefix"
+    fi
+    windows_dep_mark_built "$prefix" "$package"
+    echo "$prefix"
 }
