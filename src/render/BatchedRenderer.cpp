@@ -28,7 +28,6 @@ const SphereMesh& ballMesh() {
                           ballSphereStacks);
 }
 
-
 // Desktop OpenGL's depth clamp (core since 3.2), which OpenGL ES lacks.
 constexpr GLenum depthClamp = 0x864F;
 
@@ -101,9 +100,9 @@ BatchedRenderer::~BatchedRenderer() {
 }
 
 std::string BatchedRenderer::build() {
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const char* versionLine = shaderVersionLine(version != nullptr ? version : "");
-    clampsDepth = std::strncmp(versionLine, "#version 300 es", 15) != 0;
+    const bool openGlEs = reportsOpenGlEs(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    const char* versionLine = shaderVersionLine(openGlEs);
+    clampsDepth = !openGlEs;
     const std::string fragment = flatFragmentShader(versionLine);
     const SphereMesh& ball = ballMesh();
     std::string failure = shapeProgram.make("shape", shapeVertexShader(versionLine), fragment);
@@ -282,7 +281,7 @@ void BatchedRenderer::useFlatShading() {
 }
 
 void BatchedRenderer::preferNicestPerspective() {
-    // Every interpolation is perspective-correct in OpenGL ES; there is nothing to ask for.
+    // Every interpolation in the shaders is perspective-correct; there is nothing to ask for.
 }
 
 void BatchedRenderer::setViewport(int width, int height) {

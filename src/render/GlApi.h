@@ -9,9 +9,19 @@
 #include <GL/glew.h>
 #endif
 
+#include <cstring>
+
 // Looks up the functions of the current context: null when it could, else the loader's reason.
 // Needs the context current, and looks them up once: the program has one window.
 const char* loadGlFunctions();
+
+// The text by which glGetString(GL_VERSION) tells an OpenGL ES context (WebGL's among them)
+// from a desktop OpenGL one, and whether version starts with it.
+constexpr char openGlEsPrefix[] = "OpenGL ES ";
+inline bool reportsOpenGlEs(const char* version) {
+    return version != nullptr &&
+           std::strncmp(version, openGlEsPrefix, sizeof openGlEsPrefix - 1) == 0;
+}
 
 // Sets the depth that a clear writes. OpenGL ES takes it as a float; desktop OpenGL before 4.1
 // only as a double.

@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -24,7 +23,6 @@ constexpr long desktopMajor = 3;
 constexpr long desktopMinor = 3;
 constexpr long esMajor = 3;
 constexpr long esMinor = 0;
-constexpr char esPrefix[] = "OpenGL ES ";
 
 // GL's error flags are few (one per kind of error): this many reads clears them all.
 constexpr int errorFlags = 8;
@@ -117,8 +115,8 @@ bool runsBatchedRenderer(const char* version) {
     if (version == nullptr) {
         return false;
     }
-    if (std::strncmp(version, esPrefix, sizeof esPrefix - 1) == 0) {
-        return versionAtLeast(version + sizeof esPrefix - 1, esMajor, esMinor);
+    if (reportsOpenGlEs(version)) {
+        return versionAtLeast(version + sizeof openGlEsPrefix - 1, esMajor, esMinor);
     }
     return versionAtLeast(version, desktopMajor, desktopMinor);
 }

@@ -1,7 +1,5 @@
 #include "render/Shaders.h"
 
-#include <cstring>
-
 namespace {
 
 // The instance's translation through the base model-view, then the last column of the
@@ -29,9 +27,8 @@ flat out vec3 shade;
 
 } // namespace
 
-const char* shaderVersionLine(const char* glVersion) {
-    return std::strncmp(glVersion, "OpenGL ES", 9) == 0 ? "#version 300 es\n"
-                                                        : "#version 330 core\n";
+const char* shaderVersionLine(bool openGlEs) {
+    return openGlEs ? "#version 300 es\n" : "#version 330 core\n";
 }
 
 std::string shapeVertexShader(const char* versionLine) {

@@ -7,9 +7,9 @@
 // Every transform is written out in the order GL's fixed-function pipeline sums it (the columns
 // scaled by x, y and z and added in turn, then the last), so that the same floats come out.
 
-// The version line for a context that reports this GL_VERSION: GLSL ES 3.00 on OpenGL ES, GLSL
-// 3.30 on desktop OpenGL.
-const char* shaderVersionLine(const char* glVersion);
+// The version line for an OpenGL ES context, GLSL ES 3.00, or for a desktop OpenGL one, GLSL
+// 3.30.
+const char* shaderVersionLine(bool openGlEs);
 
 // A shape's instances, each put at an offset through a base model-view, in its own colour.
 std::string shapeVertexShader(const char* versionLine);
