@@ -92,7 +92,8 @@ set(PROJECTILES_WINDOWS_PACKAGE projectiles-${PROJECT_VERSION}-windows-x86_64
 enable_language(RC)
 include(${CMAKE_CURRENT_LIST_DIR}/ProjectIcon.cmake)
 if(NOT PROJECTILES_IMAGEMAGICK)
-    message(FATAL_ERROR "No ImageMagick, which makes the Windows program's icon: install imagemagick")
+    message(FATAL_ERROR "No ImageMagick, which makes the Windows program's icon: "
+                        "install imagemagick")
 endif()
 
 function(projectilesWindowsResources target)
@@ -104,7 +105,8 @@ function(projectilesWindowsResources target)
     set(manifest ${PROJECT_SOURCE_DIR}/packaging/windows/projectiles.manifest)
 
     # The version resource has four numbers where the project's version has three.
-    set(versionNumbers "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+    set(versionNumbers
+        "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
     file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1)
     # A resource script's string writes a quotation mark twice.
     string(REPLACE "\"" "\"\"" copyright "${copyright}")

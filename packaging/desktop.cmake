@@ -33,10 +33,11 @@ if(PROJECTILES_IMAGEMAGICK)
         set(icon ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}/projectiles.png)
         projectilesIconPng(${icon} ${size})
         list(APPEND icons ${icon})
-        install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+        install(FILES ${icon}
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
     endforeach()
     add_custom_target(projectiles_icons ALL DEPENDS ${icons})
 else()
-    message(STATUS "Projectiles icons: 128 x 128 only, ImageMagick (imagemagick) not found to scale "
-                   "it to 48, 64 and 256")
+    message(STATUS "Projectiles icons: 128 x 128 only, ImageMagick (imagemagick) not found "
+                   "to scale it to 48, 64 and 256")
 endif()

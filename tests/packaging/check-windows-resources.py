@@ -183,7 +183,8 @@ def check_version(pe, version, copyright_line):
 def main():
     program, version, licence = sys.argv[1:]
     with open(licence, encoding="utf-8") as text:
-        copyright_line = next((line.strip() for line in text if line.startswith("Copyright ")), None)
+        copyright_line = next(
+            (line.strip() for line in text if line.startswith("Copyright ")), None)
     if copyright_line is None:
         print(f"{licence} has no copyright line", file=sys.stderr)
         return 2

@@ -60,5 +60,5 @@ echo "the zip's program is $build/projectiles.exe stripped: no symbols and no de
 
 # Stripping keeps the resources, which Windows reads from the file itself.
 echo "the zip's program's resources:"
-tests/packaging/check-windows-resources.py "$program" "$(cached_value "$build" CMAKE_PROJECT_VERSION)" \
-    LICENSE
+version=$(cached_value "$build" CMAKE_PROJECT_VERSION)
+tests/packaging/check-windows-resources.py "$program" "$version" LICENSE
