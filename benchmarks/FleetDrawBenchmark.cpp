@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int windowWidth = 1680;  // pixels, the program's window
-constexpr int windowHeight = 1050; // pixels
+constexpr int windowWidth = 1680;           // pixels, the program's window
+constexpr int windowHeight = 1050;          // pixels
 constexpr double fieldOfViewDegrees = 45.0; // vertical, the program's
 constexpr double nearPlane = 0.1;           // scene units from the eye
 constexpr double farPlane = 100.0;          // scene units from the eye

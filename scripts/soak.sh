@@ -84,11 +84,13 @@ soak() { # BACK_END
         rss=$(resident)
         awk -v t="$t" -v s="$start" -v lt="$last_time" -v n="$n" -v ln="$last_items" \
             -v p="$projectiles" -v rss="$rss" \
-            'BEGIN { printf "%9.1f %10.1f %14d %14.1f\n", t - s, (n - ln) / p / (t - lt), n, rss / 1024 }' >&2
+            'BEGIN { printf "%9.1f %10.1f %14d %14.1f\n", t - s, (n - ln) / p / (t - lt), n,
+                rss / 1024 }' >&2
         # The renderer's working set grows over the first seconds, with the frames; from halfway
         # on what memory still grows by is the trails'.
         if [[ -z "$half_items" ]] &&
-            awk -v t="$t" -v s="$start" -v limit="$seconds" 'BEGIN { exit !(2 * (t - s) >= limit) }'; then
+            awk -v t="$t" -v s="$start" -v limit="$seconds" \
+                'BEGIN { exit !(2 * (t - s) >= limit) }'; then
             half_items=$n
             half_resident=$rss
         fi
