@@ -273,7 +273,8 @@ echo "Frames drawn in each ${window_seconds}-s window after Space, by turns on a
 echo "(Mesa's llvmpipe): literal = every sphere whole from glutSolidSphere, fallback = the"
 if [[ -n "$turning" ]]; then
     echo "program with MESA_GL_VERSION_OVERRIDE=2.1, program = as it runs; -drag = the same with a"
-    echo "$button drag, a motion event every ${drag_interval} s, from ${drag_lead} s before each window to its end"
+    echo "$button drag, a motion event every ${drag_interval} s, from ${drag_lead} s before each" \
+        "window to its end"
     ratios="program-drag/program program-drag/fallback-drag fallback-drag/fallback"
     goals=$turning_goals
 else
