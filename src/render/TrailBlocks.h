@@ -9,7 +9,7 @@
 // red. Plain data: TrailInstances keeps it up to date, and nothing that reads it calls GL.
 struct TrailBlocks {
     static constexpr std::size_t pointBytes = 3 * sizeof(float);
-    static constexpr std::size_t blockPoints = 16384;
+    static constexpr std::size_t blockPoints = 4096;
     static constexpr std::size_t blockBytes = blockPoints * pointBytes;
 
     // The points first to end - 1, consecutive.

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+// A window never runs past its block, so a block must hold a whole one.
+static_assert(TrailBlocks::blockBytes >= TrailWindow::bytes, "a window fits in a block");
+
 TrailWindow TrailWindow::covering(std::size_t point, std::size_t end, std::size_t blockBytes,
                                   std::size_t alignment) {
     const std::size_t at = point * TrailBlocks::pointBytes;

@@ -13,9 +13,10 @@ struct TrailWindow {
     std::size_t firstFloat;
     std::size_t points;
 
-    // The window from which the points [point, end) of a block of blockBytes begin to be drawn,
-    // for windows that must start at a multiple of alignment bytes. It starts at or before the
-    // point and never runs past the block's end, so that a block needs no room beyond its points.
+    // The window from which the points [point, end) of a block of blockBytes (at least a
+    // window's) begin to be drawn, for windows that must start at a multiple of alignment bytes.
+    // It starts at or before the point and never runs past the block's end, so that a block
+    // needs no room beyond its points.
     static TrailWindow covering(std::size_t point, std::size_t end, std::size_t blockBytes,
                                 std::size_t alignment);
 };

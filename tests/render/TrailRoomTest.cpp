@@ -7,6 +7,7 @@
 #include "app/Camera.h"
 #include "ballistics/Projectile.h"
 #include "render/BatchedRenderer.h"
+#include "render/FixedFunctionRenderer.h"
 #include "render/GlApi.h"
 #include "render/RendererChoice.h"
 #include "render/TrailBlocks.h"
@@ -32,8 +33,7 @@ GLenum refusedError = GL_NO_ERROR;
 
 // A block of trail points is a store of its size made without data; every other store is made.
 void GLAPIENTRY refusingBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
-    if (refuseRoom && data == nullptr &&
-        size == static_cast<GLsizeiptr>(TrailBlocks::blockBytes)) {
+    if (refuseRoom && data == nullptr && size == static_cast<GLsizeiptr>(TrailBlocks::blockBytes)) {
         ++refusals;
         refusedError = GL_OUT_OF_MEMORY;
         return;
@@ -141,7 +141,7 @@ class TrailRoom : public ::testing::TestWithParam<RoomCase> {
 
     // The two trails drawn in a frame of their own, as the back buffer holds it; GL is left
     // without an error of its own.
-    BackBuffer frame(BatchedRenderer& renderer) {
+    BackBuffer frame(Renderer& renderer) {
         const RendererOverride use(renderer);
         renderer.clear();
         renderer.loadIdentity();
@@ -173,6 +173,12 @@ TEST_P(TrailRoom, KeepsDrawingWhatTheBuffersHoldSaysSoOnceAndDrawsTheRestOnceThe
     ASSERT_GT(wholeGreen.right, 1000) << "the second block in view";
     ASSERT_GT(wholeBlue.right, 50);
     fresh.reset();
+    {
+        FixedFunctionRenderer fixedFunction;
+        const RendererOverride use(fixedFunction);
+        onReshape(1680, 1050);
+        EXPECT_EQ(frame(fixedFunction).differingPixels(whole), 0) << "every block in its place";
+    }
 
     long_.trail.clear();
     short_.trail.clear();
@@ -219,7 +225,7 @@ TEST_P(TrailRoom, KeepsDrawingWhatTheBuffersHoldSaysSoOnceAndDrawsTheRestOnceThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, TrailRoom,
-                         ::testing::Values(RoomCase{"OfTheSecondBlock", 10000},
+                         ::testing::Values(RoomCase{"OfTheSecondBlock", blockPoints / 2},
                                            RoomCase{"OfTheFirstBlock", 0}),
                          [](const ::testing::TestParamInfo<RoomCase>& info) {
                              return info.param.name;

@@ -40,26 +40,27 @@ TEST_P(TrailWindowAt, StartsAtAnAllowedByteAndHoldsTheNextWholePoints) {
 // A window is 16384 bytes: 1365 whole points of 12 bytes from its start.
 INSTANTIATE_TEST_SUITE_P(
     Cases, TrailWindowAt,
-    ::testing::Values(
-        WindowCase{"BlockStart", 0, 5000, 256, {0, 0, 1365}},
-        // Point 100 starts at byte 1200; the window at 1024, 44 floats before it.
-        WindowCase{"BetweenAlignedBytes", 100, 5000, 256, {1024, 44, 1350}},
-        WindowCase{"OnAnAlignedByte", 100, 5000, 16, {1200, 0, 1365}},
-        WindowCase{"AnyByteAllowed", 7, 5000, 1, {84, 0, 1365}},
-        WindowCase{"EndOfTheRunFirst", 100, 130, 256, {1024, 44, 30}},
-        // The last window ends with the block: it starts 16384 bytes before, at 180224.
-        WindowCase{"LastPointsOfTheBlock",
-                   blockPoints - 4,
-                   blockPoints,
-                   256,
-                   {180224, (blockBytes - 4 * pointBytes - 180224) / 4, 4}},
-        // An alignment that leaves the block's last points beyond every window it allows: none
-        // is drawn from there, rather than a window past the block.
-        WindowCase{"BeyondTheLastAllowedWindow",
-                   blockPoints - 1,
-                   blockPoints,
-                   100000,
-                   {100000, (blockBytes - pointBytes - 100000) / 4, 0}}),
+    ::testing::Values(WindowCase{"BlockStart", 0, 5000, 256, {0, 0, 1365}},
+                      // Point 100 starts at byte 1200; the window at 1024, 44 floats before it.
+                      WindowCase{"BetweenAlignedBytes", 100, 5000, 256, {1024, 44, 1350}},
+                      WindowCase{"OnAnAlignedByte", 100, 5000, 16, {1200, 0, 1365}},
+                      WindowCase{"AnyByteAllowed", 7, 5000, 1, {84, 0, 1365}},
+                      WindowCase{"EndOfTheRunFirst", 100, 130, 256, {1024, 44, 30}},
+                      // The last window ends with the block.
+                      WindowCase{"LastPointsOfTheBlock",
+                                 blockPoints - 4,
+                                 blockPoints,
+                                 256,
+                                 {blockBytes - TrailWindow::bytes,
+                                  (TrailWindow::bytes - 4 * pointBytes) / 4, 4}},
+                      // An alignment that leaves the block's last points beyond every window it
+                      // allows (the last starts at 20000 bytes): none is drawn from there, rather
+                      // than a window past the block.
+                      WindowCase{"BeyondTheLastAllowedWindow",
+                                 blockPoints - 1,
+                                 blockPoints,
+                                 20000,
+                                 {20000, (blockBytes - pointBytes - 20000) / 4, 0}}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; });
 
 // Window after window, as a draw takes them, from every point of a whole block: each lies inside
@@ -69,7 +70,7 @@ TEST(TrailWindow, WindowsOneAfterAnotherHoldEveryPointOfABlockOnce) {
         std::vector<int> held(blockPoints, 0);
         std::size_t next = 0;
         int windows = 0;
-        while (next < blockPoints && windows < 100) {
+        while (next < blockPoints && windows < 1000) {
             const TrailWindow w = TrailWindow::covering(next, blockPoints, blockBytes, alignment);
             ASSERT_GT(w.points, 0u) << "alignment " << alignment << " at point " << next;
             EXPECT_EQ(w.startByte % alignment, 0u);
@@ -84,7 +85,8 @@ TEST(TrailWindow, WindowsOneAfterAnotherHoldEveryPointOfABlockOnce) {
         }
         EXPECT_EQ(next, blockPoints) << "alignment " << alignment;
         EXPECT_EQ(std::count(held.begin(), held.end(), 1), static_cast<long>(blockPoints));
-        EXPECT_LE(windows, 13) << "about 1365 points a window";
+        // At least 1344 points a window, but where the block ends.
+        EXPECT_LE(windows, static_cast<int>((blockPoints + 1343) / 1344));
     }
 }
 
