@@ -84,7 +84,8 @@ TEST(TrailWindow, WindowsOneAfterAnotherHoldEveryPointOfABlockOnce) {
             ++windows;
         }
         EXPECT_EQ(next, blockPoints) << "alignment " << alignment;
-        EXPECT_EQ(std::count(held.begin(), held.end(), 1), static_cast<long>(blockPoints));
+        EXPECT_EQ(std::count(held.begin(), held.end(), 1),
+                  static_cast<std::ptrdiff_t>(blockPoints));
         // At least 1344 points a window, but where the block ends.
         EXPECT_LE(windows, static_cast<int>((blockPoints + 1343) / 1344));
     }
