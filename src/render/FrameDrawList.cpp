@@ -22,9 +22,9 @@ ViewFrustum frustumOf(const Matrix4& modelView, const Matrix4& projection) {
     return ViewFrustum::fromMatrices(m, p);
 }
 
-std::size_t lastingPointsOf(const Projectile& projectile) {
-    const std::size_t size = projectile.trail.size();
-    return size > 0 ? size - 1 : 0;
+std::size_t lastingPointsOf(const FrameDrawList::TrailDraw& trail) {
+    const std::size_t size = trail.projectile->trail.size();
+    return std::min(size > 0 ? size - 1 : 0, trail.blocks->points);
 }
 
 } // namespace
@@ -88,7 +88,7 @@ std::vector<FrameDrawList::InstanceRun> FrameDrawList::ballRuns(bool culled) con
 std::vector<std::size_t> FrameDrawList::lastingPoints() const {
     std::vector<std::size_t> points;
     for (const TrailDraw& trail : trails) {
-        points.push_back(lastingPointsOf(*trail.projectile));
+        points.push_back(lastingPointsOf(trail));
     }
     return points;
 }
@@ -97,8 +97,7 @@ std::vector<FrameDrawList::TrailRun>
 FrameDrawList::lastingTrailRuns(const std::vector<std::size_t>& from) const {
     std::vector<TrailRun> runs;
     for (std::size_t t = 0; t < trails.size(); ++t) {
-        addTrailRuns(trails[t], from.empty() ? 0 : from[t], lastingPointsOf(*trails[t].projectile),
-                     runs);
+        addTrailRuns(trails[t], from.empty() ? 0 : from[t], lastingPointsOf(trails[t]), runs);
     }
     return runs;
 }
@@ -106,8 +105,7 @@ FrameDrawList::lastingTrailRuns(const std::vector<std::size_t>& from) const {
 std::vector<FrameDrawList::TrailRun> FrameDrawList::newestTrailRuns() const {
     std::vector<TrailRun> runs;
     for (const TrailDraw& trail : trails) {
-        addTrailRuns(trail, lastingPointsOf(*trail.projectile), trail.projectile->trail.size(),
-                     runs);
+        addTrailRuns(trail, lastingPointsOf(trail), trail.blocks->points, runs);
     }
     return runs;
 }
@@ -115,10 +113,16 @@ std::vector<FrameDrawList::TrailRun> FrameDrawList::newestTrailRuns() const {
 void FrameDrawList::addTrailRuns(const TrailDraw& draw, std::size_t first, std::size_t end,
                                  std::vector<TrailRun>& runs) const {
     // Runs of the trail wholly out of view are passed over by their boxes, single points by
-    // their spheres; what is left goes in runs of consecutive points that are all culled or all
-    // drawn whole.
+    // their spheres; what is left goes in runs of consecutive points of one block and one colour
+    // that are all culled or all drawn whole.
     const Trail& trail = draw.projectile->trail;
     const float* own = draw.projectile->color;
+    constexpr float red[3] = {1.0f, 0.0f, 0.0f};
+    const std::vector<TrailBlocks::PointRange>& near = draw.blocks->nearTarget;
+    auto nearRun =
+        std::partition_point(near.begin(), near.end(), [&](const TrailBlocks::PointRange& range) {
+            return range.end <= first;
+        });
     const ViewFrustum& frustum = views[draw.view].frustum;
     const double radius = static_cast<double>(ballSphereRadius);
     for (std::size_t run = first / Trail::runLength; run < trail.runCount(); ++run) {
@@ -136,15 +140,21 @@ void FrameDrawList::addTrailRuns(const TrailDraw& draw, std::size_t first, std::
                 continue;
             }
             const bool culled = frustum.sphereBeyondNearPlane(p.x, p.y, p.z, radius);
+            while (nearRun != near.end() && nearRun->end <= i) {
+                ++nearRun;
+            }
+            const float* colour = nearRun != near.end() && nearRun->first <= i ? red : own;
+            const unsigned buffer = draw.blocks->buffers[i / TrailBlocks::blockPoints];
             if (!runs.empty()) {
                 TrailRun& last = runs.back();
-                if (last.buffer == draw.buffer && last.view == draw.view && last.culled == culled &&
-                    last.first + last.count == i) {
+                if (last.buffer == buffer && last.view == draw.view && last.culled == culled &&
+                    last.first + last.count == i &&
+                    std::memcmp(last.colour, colour, sizeof last.colour) == 0) {
                     ++last.count;
                     continue;
                 }
             }
-            runs.push_back({draw.view, draw.buffer, i, 1, culled, {own[0], own[1], own[2]}});
+            runs.push_back({draw.view, buffer, i, 1, culled, {colour[0], colour[1], colour[2]}});
         }
     }
 }
