@@ -93,9 +93,10 @@ after(async () => {
     await server?.close();
 });
 
-// Opens the page and waits until the program draws its first frames.
-async function openPage(view = fullView) {
-    const opened = await openPageIn(chromium.browser, server.url, view);
+// Opens the page and waits until the program draws its first frames; beforeLoad, if given, runs
+// in the tab before any of the page's scripts.
+async function openPage(view = fullView, beforeLoad = undefined) {
+    const opened = await openPageIn(chromium.browser, server.url, view, beforeLoad);
     await frames(opened.page, 5);
     return opened;
 }
@@ -650,28 +651,47 @@ function loseContext(page) {
 const restoreContext = (page) => page.evaluate(() => window.contextLoss.restoreContext());
 const statusText = (page) => page.$eval("#status", (s) => s.textContent);
 
-// Where two pictures of the same scene differ, but where the rope lies on the grid's line: it
-// falls on slowly while the context is away, so its pixels there may change from frame to frame.
-function differencesButTheRopesOnTheGrid(a, b) {
+// The page's clock, which the program reads for the rope's steps and the projectiles' intervals,
+// made one that the test can stop: stopped, it reads the same time until it is started again,
+// and then it goes on from there. Run in the tab before the page's scripts.
+function stoppableClock() {
+    const now = performance.now.bind(performance);
+    let stoppedAt = null; // the real time when the clock was stopped
+    let stood = 0; // real milliseconds for which it stood still
+    performance.now = () => (stoppedAt === null ? now() : stoppedAt) - stood;
+    window.stopClock = () => {
+        stoppedAt = now();
+    };
+    window.startClock = () => {
+        stood += now() - stoppedAt;
+        stoppedAt = null;
+    };
+}
+
+// Pixels where two pictures of the same size differ.
+function differences(a, b) {
     let n = 0;
-    for (let y = 0; y < a.height; y++) {
-        for (let x = 0; x < a.width; x++) {
-            const [p, q] = [a.at(x, y), b.at(x, y)];
-            const same = (c, d) => c[0] === d[0] && c[1] === d[1] && c[2] === d[2];
-            const ropeOnGrid = (same(p, yellow) && same(q, grey)) || (same(p, grey) && same(q, yellow));
-            if (!same(p, q) && !ropeOnGrid) n++;
+    for (let i = 0; i < a.pixels.length; i += 3) {
+        if (a.pixels[i] !== b.pixels[i] || a.pixels[i + 1] !== b.pixels[i + 1] ||
+            a.pixels[i + 2] !== b.pixels[i + 2]) {
+            n++;
         }
     }
     return n;
 }
 
 test("a lost WebGL context comes back with the picture it had, and Space launches afterwards", async () => {
-    const { page, printed, errors } = await openPage();
+    const { page, printed, errors } = await openPage(fullView, stoppableClock);
     await page.keyboard.press("Space");
     await until(() => printed.length >= 20, "twenty frames in flight");
     await page.keyboard.press("Enter");
+    // The rope falls on by the clock, by a pixel now and then, wherever it lies. With the clock
+    // stopped nothing moves, so the picture that comes back must be the one before, whole.
+    await page.evaluate(() => window.stopClock());
     await frames(page, 3);
     const before = await canvasPicture(page);
+    await frames(page, 3);
+    assert.equal(differences(before, await canvasPicture(page)), 0, "the scene holds still");
 
     await loseContext(page);
     await frames(page, 10);
@@ -681,8 +701,9 @@ test("a lost WebGL context comes back with the picture it had, and Space launche
     await frames(page, 3);
     const after = await canvasPicture(page);
     assert.ok(after.countFleetPixels() > 500, "the arcs are drawn again");
-    assert.equal(differencesButTheRopesOnTheGrid(before, after), 0);
+    assert.equal(differences(before, after), 0, "the picture it had");
 
+    await page.evaluate(() => window.startClock());
     const stoppedAt = printed.length;
     await page.keyboard.press("Space");
     await until(() => printed.length >= stoppedAt + 3, "three frames after Space");
