@@ -638,6 +638,49 @@ test("full screen shows the canvas as large as the screen with its aspect, the m
     await page.close();
 });
 
+// Headless Chromium hands Esc to the page while still in full screen. Other browsers leave full
+// screen for the key first and hand it on afterwards, with the time stamp of its press: the page
+// must still take it as the one that left full screen, and the next Esc as the program's.
+test("Esc handed on after the browser has left full screen for it only leaves full screen, and the next Esc ends the program", async () => {
+    // Run before the page's scripts, so that these see each Esc before the page can stop it.
+    const watchEscape = () => {
+        window.escapeStamps = [];
+        window.addEventListener("keydown", (event) => {
+            if (event.key === "Escape") window.escapeStamps.push(event.timeStamp);
+        }, true);
+        document.addEventListener("fullscreenchange", () => {
+            if (!document.fullscreenElement) window.fullscreenLeftAt = performance.now();
+        });
+    };
+    const { page, errors } = await openPage(fullView, watchEscape);
+    await page.click("#fullscreen");
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+
+    // The key goes down in full screen; the browser leaves full screen and then hands the key on.
+    const pressedAt = Date.now() / 1000; // seconds since the epoch, as the browser's input takes it
+    await page.evaluate(() => document.exitFullscreen());
+    await page.waitForFunction(
+        () => document.getElementById("fullscreen").textContent === "Full screen");
+    const cdp = await page.createCDPSession();
+    const escape = { key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 };
+    await cdp.send("Input.dispatchKeyEvent", { type: "rawKeyDown", ...escape, timestamp: pressedAt });
+    await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", ...escape });
+    await cdp.detach();
+    await frames(page, 5);
+    const [stamps, leftAt] = await page.evaluate(() => [window.escapeStamps, window.fullscreenLeftAt]);
+    assert.equal(stamps.length, 1);
+    assert.ok(stamps[0] < leftAt, `pressed at ${stamps[0]} ms, before full screen was left at ${leftAt} ms`);
+    assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), undefined, "the program runs on");
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+
+    // A key pressed once full screen is left is the program's.
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => document.body.dataset.exitStatus !== undefined);
+    assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), "0");
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
 // ---- A lost WebGL context ----
 
 // Takes the canvas's WebGL context away, as a reset of the graphics does, or gives it back.
