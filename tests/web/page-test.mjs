@@ -794,26 +794,43 @@ test("the single file opens from a file address and Space launches", async () =>
     await page.close();
 });
 
-test("a script inlined into the single file keeps its \"</script>\" and \"<!--\" whole", async () => {
-    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "projectiles-single-"));
-    try {
-        fs.copyFileSync(path.join(pageFolder, "index.html"), path.join(folder, "index.html"));
-        const said = "</script><p>not a paragraph</p><!-- <script> --> </SCRIPT >";
-        fs.writeFileSync(path.join(folder, "projectiles.js"), `console.log(${JSON.stringify(said)});`);
-        fs.writeFileSync(path.join(folder, "projectiles.wasm"), "");
-        const single = path.join(folder, "single.html");
-        const tool = fileURLToPath(new URL("../../web/single-file.mjs", import.meta.url));
-        execFileSync(process.execPath, [tool, folder, single]);
+// What the HTML parser reads specially in a script element, whatever its type, each in a string
+// of a script inlined into the single file, which must print it whole. A comment's opening that
+// is not closed makes a script start tag after it hide the element's real end tag, and the
+// parser turns a NUL into U+FFFD.
+const specialInScripts = [
+    { name: "an end tag, and markup after it", said: "</script><p>not a paragraph</p>" },
+    { name: "an end tag in capitals and with a space", said: "</SCRIPT >" },
+    { name: "an end tag in mixed case, ended by a slash", said: "</sCrIpT/>" },
+    { name: "a comment's opening, never closed", said: "<!--" },
+    { name: "a script start tag after an unclosed comment's opening", said: "<!--<script>" },
+    { name: "a script start tag in a closed comment", said: "<!-- <script> -->" },
+    { name: "a NUL", said: "a\0b" },
+];
 
-        const page = await chromium.browser.newPage();
-        const printed = [];
-        page.on("console", (message) => printed.push(message.text()));
-        await page.goto(pathToFileURL(single).href);
-        await until(() => printed.includes(said), `the script's own words, not ${JSON.stringify(printed)}`);
-        assert.equal(await page.$$eval("p", (paragraphs) => paragraphs.length), 0);
-        await page.close();
-    } finally {
-        fs.rmSync(folder, { recursive: true, force: true });
+test("a script inlined into the single file keeps whatever the HTML parser reads specially whole", async () => {
+    const tool = fileURLToPath(new URL("../../web/single-file.mjs", import.meta.url));
+    for (const { name, said } of specialInScripts) {
+        const folder = fs.mkdtempSync(path.join(os.tmpdir(), "projectiles-single-"));
+        try {
+            fs.copyFileSync(path.join(pageFolder, "index.html"), path.join(folder, "index.html"));
+            // The text as it is, in a string literal, rather than escaped as JSON would.
+            fs.writeFileSync(path.join(folder, "projectiles.js"), `console.log("${said}");`);
+            fs.writeFileSync(path.join(folder, "projectiles.wasm"), "");
+            const single = path.join(folder, "single.html");
+            execFileSync(process.execPath, [tool, folder, single]);
+
+            const page = await chromium.browser.newPage();
+            const printed = [];
+            page.on("console", (message) => printed.push(message.text()));
+            await page.goto(pathToFileURL(single).href);
+            await until(() => printed.length > 0, `${name}: the script's words`);
+            assert.deepEqual(printed, [said], name);
+            assert.equal(await page.$$eval("p", (paragraphs) => paragraphs.length), 0, name);
+            await page.close();
+        } finally {
+            fs.rmSync(folder, { recursive: true, force: true });
+        }
     }
 });
 
