@@ -38,22 +38,27 @@ const white = [255, 255, 255];
 
 const defaultCamera = { distance: 15, panX: 0, panY: -2, pitch: 0, yaw: 0.001 };
 
-// Where a world point lands on the canvas, in pixels from the left and from the top.
-function project([x, y, z], camera = defaultCamera) {
+// A world point in the camera's eye coordinates, where the eye looks along -z.
+function toEye([x, y, z], camera) {
     const yaw = (camera.yaw * Math.PI) / 180;
     const x1 = Math.cos(yaw) * x + Math.sin(yaw) * z;
     const z1 = -Math.sin(yaw) * x + Math.cos(yaw) * z;
     const pitch = (camera.pitch * Math.PI) / 180;
     const y2 = Math.cos(pitch) * y - Math.sin(pitch) * z1;
     const z2 = Math.sin(pitch) * y + Math.cos(pitch) * z1;
-    const xe = x1 + camera.panX;
-    const ye = y2 + camera.panY;
-    const w = camera.distance - z2;
-    const f = 1 / Math.tan((45 * Math.PI) / 360);
-    const aspect = canvasWidth / canvasHeight;
-    const fromBottom = ((f * ye) / w + 1) * 0.5 * canvasHeight;
+    return [x1 + camera.panX, y2 + camera.panY, z2 - camera.distance];
+}
+
+// gluPerspective's scale of y, and the canvas's aspect.
+const focal = 1 / Math.tan((45 * Math.PI) / 360);
+const aspect = canvasWidth / canvasHeight;
+
+// Where a world point lands on the canvas, in pixels from the left and from the top.
+function project(point, camera = defaultCamera) {
+    const [xe, ye, ze] = toEye(point, camera);
+    const fromBottom = ((focal * ye) / -ze + 1) * 0.5 * canvasHeight;
     return {
-        x: Math.trunc(((f / aspect) * xe / w + 1) * 0.5 * canvasWidth),
+        x: Math.trunc(((focal / aspect) * xe / -ze + 1) * 0.5 * canvasWidth),
         y: canvasHeight - 1 - Math.trunc(fromBottom),
     };
 }
@@ -260,6 +265,71 @@ test("an arrow key draws the gizmo's white line 4 pixels wide and the page does 
     assert.equal(picture.columnRun(middle.x, middle.y), 4, "across the gizmo's line");
     const away = project([0.25, 0, 0.5]);
     assert.equal(picture.countNear(away.x, away.y, 3, white), 0);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+// The near plane's distance from the eye, as the program's projection puts it.
+const nearPlane = 0.1;
+
+// A camera's float after a drag of the pixels at the rate per pixel, as the program moves it.
+const moved = (value, pixels, rate) => Math.fround(Math.fround(value) + pixels * Math.fround(rate));
+
+// Where the segment from a to b, in eye coordinates, is at the eye's depth z: on the canvas, in
+// pixels from the left and from the top, not cut to whole pixels.
+function segmentAtDepth(a, b, z) {
+    const t = (z - a[2]) / (b[2] - a[2]);
+    const [x, y] = [a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])];
+    return {
+        x: ((focal / aspect) * x / -z + 1) * 0.5 * canvasWidth,
+        y: (1 - (focal * y) / -z) * 0.5 * canvasHeight,
+    };
+}
+
+// The browser's GL cannot hold a wide line's depth at the near plane as desktop GL does: the
+// page holds the line's corners there, where the rule for a line's first pixel puts them past
+// the cut by up to a pixel. Without that, the pixel row where the line meets the plane is lost.
+test("the gizmo's 4-pixel line cut at the near plane covers the pixel where it meets the plane, and none past it", async () => {
+    const { page, errors } = await openPage();
+    // The tip at (0, 2.5, -1), and the eye zoomed past the origin and turned a little to the left:
+    // the white line comes from behind the eye and rises into the view.
+    for (let k = 0; k < 5; k++) await page.keyboard.press("PageUp");
+    for (let k = 0; k < 2; k++) await page.keyboard.press("ArrowUp");
+    const zoom = 314;
+    const turn = -3;
+    // In one movement each, which moves each of the camera's floats once.
+    const c = await canvasMiddle(page);
+    await mouseDrag(page, "right", [at(c, -zoom / 2, 0), at(c, zoom / 2, 0)]);
+    await mouseDrag(page, "left", [c, at(c, turn, 0)]);
+    const picture = await canvasPicture(page);
+
+    const camera = {
+        ...defaultCamera,
+        distance: moved(defaultCamera.distance, -zoom, 0.05),
+        yaw: moved(defaultCamera.yaw, turn, 0.5),
+    };
+    const from = toEye([0, 0, 0], camera);
+    const to = toEye([0, 2.5, -1], camera);
+    assert.ok(from[2] > -nearPlane && to[2] < -nearPlane, "the line starts behind the near plane");
+    const cut = segmentAtDepth(from, to, -nearPlane);
+    const ahead = segmentAtDepth(from, to, -2 * nearPlane);
+    const up = Math.sign(ahead.y - cut.y);
+    assert.ok(Math.abs(ahead.y - cut.y) > Math.abs(ahead.x - cut.x), "steeper than 45 degrees");
+    // A one-pixel line covers the pixel it starts in where it starts inside the pixel's diamond;
+    // a wide one covers the pixels across the line beside it. Here the cut lies well inside the
+    // diamond, and the pixel's centre well past the cut, so that only that rule covers it.
+    const [column, row] = [Math.floor(cut.x), Math.floor(cut.y)];
+    const [offX, offY] = [cut.x - column - 0.5, cut.y - row - 0.5];
+    assert.ok(Math.abs(offX) + Math.abs(offY) < 0.4, `the cut at ${cut.x}, ${cut.y} in the diamond`);
+    assert.ok(offY * up > 0.1, `the pixel's centre past the cut at ${cut.y}`);
+    const whiteInRow = (y) => {
+        let n = 0;
+        for (let x = column - 6; x <= column + 6; x++) n += picture.is(x, y, white) ? 1 : 0;
+        return n;
+    };
+    assert.equal(whiteInRow(row + up), 4, "the line's next row");
+    assert.equal(whiteInRow(row), 4, "the row where the line meets the near plane");
+    assert.equal(whiteInRow(row - up), 0, "the row past it");
     assert.deepEqual(errors, []);
     await page.close();
 });
