@@ -764,20 +764,14 @@ function loseContext(page) {
 const restoreContext = (page) => page.evaluate(() => window.contextLoss.restoreContext());
 const statusText = (page) => page.$eval("#status", (s) => s.textContent);
 
-// The page's clock, which the program reads for the rope's steps and the projectiles' intervals,
-// made one that the test can stop: stopped, it reads the same time until it is started again,
-// and then it goes on from there. Run in the tab before the page's scripts.
+// Run in the tab before the page's scripts: stopClock() stops the page's clock, which the
+// program reads for the rope's steps and the projectiles' intervals, for good.
 function stoppableClock() {
     const now = performance.now.bind(performance);
-    let stoppedAt = null; // the real time when the clock was stopped
-    let stood = 0; // real milliseconds for which it stood still
-    performance.now = () => (stoppedAt === null ? now() : stoppedAt) - stood;
+    let stoppedAt = null;
+    performance.now = () => (stoppedAt === null ? now() : stoppedAt);
     window.stopClock = () => {
         stoppedAt = now();
-    };
-    window.startClock = () => {
-        stood += now() - stoppedAt;
-        stoppedAt = null;
     };
 }
 
@@ -788,6 +782,22 @@ function differences(a, b) {
         if (a.pixels[i] !== b.pixels[i] || a.pixels[i + 1] !== b.pixels[i + 1] ||
             a.pixels[i + 2] !== b.pixels[i + 2]) {
             n++;
+        }
+    }
+    return n;
+}
+
+// Pixels of the fleet's colours away from the rings and from the launch origin: the arcs'.
+const notTheFleets = [black, grey, white, yellow, [255, 0, 0], green, [0, 0, 255]];
+function arcPixels(picture) {
+    const squares = [...targets, [0, 0, 0]].map((point) => project(point));
+    // Pixels across and up or down from a ring's centre that the nearest ring reaches within.
+    const [across, up] = [70, 45];
+    let n = 0;
+    for (let y = 0; y < picture.height; y++) {
+        for (let x = 0; x < picture.width; x++) {
+            const near = squares.some((c) => Math.abs(x - c.x) <= across && Math.abs(y - c.y) <= up);
+            if (!near && !notTheFleets.some((colour) => picture.is(x, y, colour))) n++;
         }
     }
     return n;
@@ -805,6 +815,7 @@ test("a lost WebGL context comes back with the picture it had, and Space launche
     const before = await canvasPicture(page);
     await frames(page, 3);
     assert.equal(differences(before, await canvasPicture(page)), 0, "the scene holds still");
+    assert.ok(arcPixels(before) > 100, `the arcs: ${arcPixels(before)} pixels`);
 
     await loseContext(page);
     await frames(page, 10);
@@ -813,15 +824,17 @@ test("a lost WebGL context comes back with the picture it had, and Space launche
     await page.waitForFunction(() => document.getElementById("status").textContent === "");
     await frames(page, 3);
     const after = await canvasPicture(page);
-    assert.ok(after.countFleetPixels() > 500, "the arcs are drawn again");
     assert.equal(differences(before, after), 0, "the picture it had");
 
-    await page.evaluate(() => window.startClock());
+    // With the clock still stopped the new flights stay at the origin, however long the frames.
     const stoppedAt = printed.length;
     await page.keyboard.press("Space");
     await until(() => printed.length >= stoppedAt + 3, "three frames after Space");
     const launched = await canvasPicture(page);
-    assert.ok(launched.countFleetPixels() < after.countFleetPixels() - 500, "new arcs from the origin");
+    assert.equal(arcPixels(launched), 0, "the old arcs are gone, the new ones at the origin");
+    const origin = project([0, 0, 0]);
+    assert.ok(launched.countFleetPixels(origin.x - 40, origin.y - 40, origin.x + 40, origin.y + 40) > 0,
+        "the balls at the origin");
     assert.deepEqual(errors, []);
     await page.close();
 });
