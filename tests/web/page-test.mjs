@@ -815,7 +815,8 @@ test("a lost WebGL context comes back with the picture it had, and Space launche
     const before = await canvasPicture(page);
     await frames(page, 3);
     assert.equal(differences(before, await canvasPicture(page)), 0, "the scene holds still");
-    assert.ok(arcPixels(before) > 100, `the arcs: ${arcPixels(before)} pixels`);
+    const arcs = arcPixels(before);
+    assert.ok(arcs > 100, `the arcs: ${arcs} pixels`);
 
     await loseContext(page);
     await frames(page, 10);
