@@ -286,52 +286,90 @@ function segmentAtDepth(a, b, z) {
     };
 }
 
+// Run in the tab before the page's scripts: the page's clock stands still from the start, so that
+// the rope, which the program steps by it, stays where it starts, straight along the x axis.
+function heldClock() {
+    const start = performance.now();
+    performance.now = () => start;
+}
+
+// Poses that put a 4-pixel line through the near plane from behind the eye, each reached by keys
+// for the gizmo's tip and by drags, each drag in one movement so that it moves the camera's
+// floats once, as the camera here does. The rope lies on the grid's line at equal depth, which
+// may win one of the rope's 4 pixels in a row.
+const nearPlaneCuts = [
+    {
+        // The eye zoomed past the origin and turned a little to the left; the white line rises
+        // from behind it to the tip at (0, 2.5, -1).
+        name: "the gizmo's white line",
+        keys: [...Array(5).fill("PageUp"), "ArrowUp", "ArrowUp"],
+        drags: [["right", 314, 0], ["left", -3, 0]],
+        line: [[0, 0, 0], [0, 2.5, -1]],
+        colour: white,
+        fewest: 4, // of the line's colour in a row across it
+    },
+    {
+        // The eye at x = 2.2, 0.05 above the rope, looking along it, pitched by half a degree. The
+        // rope's masses lie 0.05 apart from the origin to x = 3.95, where the clock leaves them.
+        name: "the rope",
+        keys: [],
+        drags: [["right", 344, 0], ["left", 180, 1], ["middle", 0, -39]],
+        line: [[0, 0, 0], [3.95, 0, 0]],
+        colour: yellow,
+        fewest: 3,
+    },
+];
+
 // The browser's GL cannot hold a wide line's depth at the near plane as desktop GL does: the
 // page holds the line's corners there, where the rule for a line's first pixel puts them past
 // the cut by up to a pixel. Without that, the pixel row where the line meets the plane is lost.
-test("the gizmo's 4-pixel line cut at the near plane covers the pixel where it meets the plane, and none past it", async () => {
-    const { page, errors } = await openPage();
-    // The tip at (0, 2.5, -1), and the eye zoomed past the origin and turned a little to the left:
-    // the white line comes from behind the eye and rises into the view.
-    for (let k = 0; k < 5; k++) await page.keyboard.press("PageUp");
-    for (let k = 0; k < 2; k++) await page.keyboard.press("ArrowUp");
-    const zoom = 314;
-    const turn = -3;
-    // In one movement each, which moves each of the camera's floats once.
-    const c = await canvasMiddle(page);
-    await mouseDrag(page, "right", [at(c, -zoom / 2, 0), at(c, zoom / 2, 0)]);
-    await mouseDrag(page, "left", [c, at(c, turn, 0)]);
-    const picture = await canvasPicture(page);
+test("a 4-pixel line cut at the near plane covers the pixel where it meets the plane, and none past it", async () => {
+    for (const { name, keys, drags, line, colour, fewest } of nearPlaneCuts) {
+        const { page, errors } = await openPage(fullView, heldClock);
+        for (const key of keys) await page.keyboard.press(key);
+        const c = await canvasMiddle(page);
+        let camera = { ...defaultCamera };
+        for (const [button, dx, dy] of drags) {
+            await mouseDrag(page, button, [at(c, -dx / 2, -dy / 2), at(c, dx - dx / 2, dy - dy / 2)]);
+            if (button === "right") {
+                camera = { ...camera, distance: moved(camera.distance, -dx, 0.05) };
+            }
+            if (button === "left") {
+                camera = { ...camera, pitch: moved(camera.pitch, dy, 0.5), yaw: moved(camera.yaw, dx, 0.5) };
+            }
+            if (button === "middle") {
+                camera = { ...camera, panX: moved(camera.panX, dx, 0.05), panY: moved(camera.panY, -dy, 0.05) };
+            }
+        }
+        const picture = await canvasPicture(page);
 
-    const camera = {
-        ...defaultCamera,
-        distance: moved(defaultCamera.distance, -zoom, 0.05),
-        yaw: moved(defaultCamera.yaw, turn, 0.5),
-    };
-    const from = toEye([0, 0, 0], camera);
-    const to = toEye([0, 2.5, -1], camera);
-    assert.ok(from[2] > -nearPlane && to[2] < -nearPlane, "the line starts behind the near plane");
-    const cut = segmentAtDepth(from, to, -nearPlane);
-    const ahead = segmentAtDepth(from, to, -2 * nearPlane);
-    const up = Math.sign(ahead.y - cut.y);
-    assert.ok(Math.abs(ahead.y - cut.y) > Math.abs(ahead.x - cut.x), "steeper than 45 degrees");
-    // A one-pixel line covers the pixel it starts in where it starts inside the pixel's diamond;
-    // a wide one covers the pixels across the line beside it. Here the cut lies well inside the
-    // diamond, and the pixel's centre well past the cut, so that only that rule covers it.
-    const [column, row] = [Math.floor(cut.x), Math.floor(cut.y)];
-    const [offX, offY] = [cut.x - column - 0.5, cut.y - row - 0.5];
-    assert.ok(Math.abs(offX) + Math.abs(offY) < 0.4, `the cut at ${cut.x}, ${cut.y} in the diamond`);
-    assert.ok(offY * up > 0.1, `the pixel's centre past the cut at ${cut.y}`);
-    const whiteInRow = (y) => {
-        let n = 0;
-        for (let x = column - 6; x <= column + 6; x++) n += picture.is(x, y, white) ? 1 : 0;
-        return n;
-    };
-    assert.equal(whiteInRow(row + up), 4, "the line's next row");
-    assert.equal(whiteInRow(row), 4, "the row where the line meets the near plane");
-    assert.equal(whiteInRow(row - up), 0, "the row past it");
-    assert.deepEqual(errors, []);
-    await page.close();
+        const [from, to] = line.map((point) => toEye(point, camera));
+        assert.ok(from[2] > -nearPlane && to[2] < -nearPlane, `${name} starts behind the near plane`);
+        const cut = segmentAtDepth(from, to, -nearPlane);
+        const ahead = segmentAtDepth(from, to, -2 * nearPlane);
+        const up = Math.sign(ahead.y - cut.y);
+        assert.ok(Math.abs(ahead.y - cut.y) > Math.abs(ahead.x - cut.x), `${name}: steeper than 45 degrees`);
+        // A one-pixel line covers the pixel it starts in where it starts inside the pixel's
+        // diamond; a wide one covers the pixels across the line beside it. The cut lies well
+        // inside its pixel's diamond and the pixel's centre well past the cut, so that only that
+        // rule covers the pixel.
+        const [column, row] = [Math.floor(cut.x), Math.floor(cut.y)];
+        const [offX, offY] = [cut.x - column - 0.5, cut.y - row - 0.5];
+        assert.ok(Math.abs(offX) + Math.abs(offY) < 0.4, `${name}: the cut at ${cut.x}, ${cut.y} in the diamond`);
+        assert.ok(offY * up > 0.1, `${name}: the pixel's centre past the cut at ${cut.y}`);
+        const inRow = (y) => {
+            let n = 0;
+            for (let x = column - 6; x <= column + 6; x++) n += picture.is(x, y, colour) ? 1 : 0;
+            return n;
+        };
+        for (const [y, what] of [[row + up, "the next row"], [row, "the row where it meets the plane"]]) {
+            const n = inRow(y);
+            assert.ok(n >= fewest && n <= 4, `${name}: ${what} has ${n} pixels of its colour`);
+        }
+        assert.equal(inRow(row - up), 0, `${name}: the row past it`);
+        assert.deepEqual(errors, [], name);
+        await page.close();
+    }
 });
 
 test("Space launches arcs in whole frames of 14 items, Enter stops them, Space again starts new ones, Esc ends", async () => {
