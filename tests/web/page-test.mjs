@@ -335,10 +335,14 @@ test("a 4-pixel line cut at the near plane covers the pixel where it meets the p
                 camera = { ...camera, distance: moved(camera.distance, -dx, 0.05) };
             }
             if (button === "left") {
-                camera = { ...camera, pitch: moved(camera.pitch, dy, 0.5), yaw: moved(camera.yaw, dx, 0.5) };
+                camera = {
+                    ...camera, pitch: moved(camera.pitch, dy, 0.5), yaw: moved(camera.yaw, dx, 0.5),
+                };
             }
             if (button === "middle") {
-                camera = { ...camera, panX: moved(camera.panX, dx, 0.05), panY: moved(camera.panY, -dy, 0.05) };
+                camera = {
+                    ...camera, panX: moved(camera.panX, dx, 0.05), panY: moved(camera.panY, -dy, 0.05),
+                };
             }
         }
         const picture = await canvasPicture(page);
@@ -348,14 +352,16 @@ test("a 4-pixel line cut at the near plane covers the pixel where it meets the p
         const cut = segmentAtDepth(from, to, -nearPlane);
         const ahead = segmentAtDepth(from, to, -2 * nearPlane);
         const up = Math.sign(ahead.y - cut.y);
-        assert.ok(Math.abs(ahead.y - cut.y) > Math.abs(ahead.x - cut.x), `${name}: steeper than 45 degrees`);
+        assert.ok(Math.abs(ahead.y - cut.y) > Math.abs(ahead.x - cut.x),
+            `${name}: steeper than 45 degrees`);
         // A one-pixel line covers the pixel it starts in where it starts inside the pixel's
         // diamond; a wide one covers the pixels across the line beside it. The cut lies well
         // inside its pixel's diamond and the pixel's centre well past the cut, so that only that
         // rule covers the pixel.
         const [column, row] = [Math.floor(cut.x), Math.floor(cut.y)];
         const [offX, offY] = [cut.x - column - 0.5, cut.y - row - 0.5];
-        assert.ok(Math.abs(offX) + Math.abs(offY) < 0.4, `${name}: the cut at ${cut.x}, ${cut.y} in the diamond`);
+        assert.ok(Math.abs(offX) + Math.abs(offY) < 0.4,
+            `${name}: the cut at ${cut.x}, ${cut.y} in the diamond`);
         assert.ok(offY * up > 0.1, `${name}: the pixel's centre past the cut at ${cut.y}`);
         const inRow = (y) => {
             let n = 0;
@@ -777,8 +783,10 @@ test("Esc handed on after the browser has left full screen for it only leaves fu
     await frames(page, 5);
     const [stamps, leftAt] = await page.evaluate(() => [window.escapeStamps, window.fullscreenLeftAt]);
     assert.equal(stamps.length, 1);
-    assert.ok(stamps[0] < leftAt, `pressed at ${stamps[0]} ms, before full screen was left at ${leftAt} ms`);
-    assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), undefined, "the program runs on");
+    assert.ok(stamps[0] < leftAt,
+        `pressed at ${stamps[0]} ms, before full screen was left at ${leftAt} ms`);
+    assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), undefined,
+        "the program runs on");
     assert.equal(await page.evaluate(() => document.fullscreenElement), null);
 
     // A key pressed once full screen is left is the program's.
