@@ -378,6 +378,19 @@ test("a 4-pixel line cut at the near plane covers the pixel where it meets the p
     }
 });
 
+// Pixels of the fleet (and the axes) in the earlier of two pictures of one view that the later
+// one shows as neither: spheres drawn in the meantime cover only other spheres, the grid and the
+// background, but the rope, drawn over them all, moves on by a pixel now and then.
+function fleetPixelsGone(earlier, later) {
+    let n = 0;
+    for (let y = 0; y < earlier.height; y++) {
+        for (let x = 0; x < earlier.width; x++) {
+            if (earlier.notPlain(x, y) && !later.notPlain(x, y) && !later.is(x, y, yellow)) n++;
+        }
+    }
+    return n;
+}
+
 test("Space launches arcs in whole frames of 14 items, Enter stops them, Space again starts new ones, Esc ends", async () => {
     const { page, printed, errors } = await openPage();
     const first = await canvasPicture(page);
@@ -404,7 +417,7 @@ test("Space launches arcs in whole frames of 14 items, Enter stops them, Space a
     await sleep(500);
     assert.equal(printed.length, stoppedAt, "nothing printed after Enter");
     const stopped = await canvasPicture(page);
-    assert.ok(stopped.countFleetPixels() >= trails, "stopped trails stay on screen");
+    assert.equal(fleetPixelsGone(flying, stopped), 0, "stopped trails stay on screen");
 
     // Space again, and Enter as soon as two frames have gone by: the new arcs are still short.
     await page.keyboard.press("Space");
