@@ -17,10 +17,11 @@ const page = fs.readFileSync(path.join(folder, "index.html"), "utf8");
 const script = fs.readFileSync(path.join(folder, "projectiles.js"), "utf8");
 const wasm = fs.readFileSync(path.join(folder, "projectiles.wasm"));
 
-// Inside any script element the HTML parser ends the element at "</script" and reads "<!--"
-// specially, whatever the element's type. JavaScript has either only in strings, regular
-// expressions, templates and comments, and the first three read "\x3C" as "<".
-const escaped = script.replace(/<(\/script|!--)/gi, "\\x3C$1");
+// Inside any script element, whatever its type, the HTML parser ends the element at "</script",
+// reads "<!--" specially (a script start tag after it hides the element's real end tag) and
+// turns a NUL into U+FFFD. JavaScript has these only in strings, regular expressions, templates
+// and comments, and the first three read "\x3C" as "<" and "\x00" as a NUL.
+const escaped = script.replace(/<(\/script|!--)/gi, "\\x3C$1").replace(/\0/g, "\\x00");
 
 function fill(html, id, text) {
     const element = `<script id="${id}" type="text/plain"></script>`;

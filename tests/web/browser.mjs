@@ -71,10 +71,12 @@ export async function launchChromium(runnerFolder) {
 }
 
 // Opens the page in a new tab of the viewport's size and waits until the program runs; what the
-// program prints and the page's uncaught errors are collected as they come.
-export async function openPage(browser, url, viewport) {
+// program prints and the page's uncaught errors are collected as they come. A script given as
+// beforeLoad runs in the tab before any of the page's own.
+export async function openPage(browser, url, viewport, beforeLoad) {
     const page = await browser.newPage();
     await page.setViewport(viewport);
+    if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
     const printed = [];
     const errors = [];
     page.on("console", (message) => {

@@ -38,22 +38,27 @@ const white = [255, 255, 255];
 
 const defaultCamera = { distance: 15, panX: 0, panY: -2, pitch: 0, yaw: 0.001 };
 
-// Where a world point lands on the canvas, in pixels from the left and from the top.
-function project([x, y, z], camera = defaultCamera) {
+// A world point in the camera's eye coordinates, where the eye looks along -z.
+function toEye([x, y, z], camera) {
     const yaw = (camera.yaw * Math.PI) / 180;
     const x1 = Math.cos(yaw) * x + Math.sin(yaw) * z;
     const z1 = -Math.sin(yaw) * x + Math.cos(yaw) * z;
     const pitch = (camera.pitch * Math.PI) / 180;
     const y2 = Math.cos(pitch) * y - Math.sin(pitch) * z1;
     const z2 = Math.sin(pitch) * y + Math.cos(pitch) * z1;
-    const xe = x1 + camera.panX;
-    const ye = y2 + camera.panY;
-    const w = camera.distance - z2;
-    const f = 1 / Math.tan((45 * Math.PI) / 360);
-    const aspect = canvasWidth / canvasHeight;
-    const fromBottom = ((f * ye) / w + 1) * 0.5 * canvasHeight;
+    return [x1 + camera.panX, y2 + camera.panY, z2 - camera.distance];
+}
+
+// gluPerspective's scale of y, and the canvas's aspect.
+const focal = 1 / Math.tan((45 * Math.PI) / 360);
+const aspect = canvasWidth / canvasHeight;
+
+// Where a world point lands on the canvas, in pixels from the left and from the top.
+function project(point, camera = defaultCamera) {
+    const [xe, ye, ze] = toEye(point, camera);
+    const fromBottom = ((focal * ye) / -ze + 1) * 0.5 * canvasHeight;
     return {
-        x: Math.trunc(((f / aspect) * xe / w + 1) * 0.5 * canvasWidth),
+        x: Math.trunc(((focal / aspect) * xe / -ze + 1) * 0.5 * canvasWidth),
         y: canvasHeight - 1 - Math.trunc(fromBottom),
     };
 }
@@ -93,9 +98,10 @@ after(async () => {
     await server?.close();
 });
 
-// Opens the page and waits until the program draws its first frames.
-async function openPage(view = fullView) {
-    const opened = await openPageIn(chromium.browser, server.url, view);
+// Opens the page and waits until the program draws its first frames; beforeLoad, if given, runs
+// in the tab before any of the page's scripts.
+async function openPage(view = fullView, beforeLoad = undefined) {
+    const opened = await openPageIn(chromium.browser, server.url, view, beforeLoad);
     await frames(opened.page, 5);
     return opened;
 }
@@ -263,6 +269,128 @@ test("an arrow key draws the gizmo's white line 4 pixels wide and the page does 
     await page.close();
 });
 
+// The near plane's distance from the eye, as the program's projection puts it.
+const nearPlane = 0.1;
+
+// A camera's float after a drag of the pixels at the rate per pixel, as the program moves it.
+const moved = (value, pixels, rate) => Math.fround(Math.fround(value) + pixels * Math.fround(rate));
+
+// Where the segment from a to b, in eye coordinates, is at the eye's depth z: on the canvas, in
+// pixels from the left and from the top, not cut to whole pixels.
+function segmentAtDepth(a, b, z) {
+    const t = (z - a[2]) / (b[2] - a[2]);
+    const [x, y] = [a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])];
+    return {
+        x: ((focal / aspect) * x / -z + 1) * 0.5 * canvasWidth,
+        y: (1 - (focal * y) / -z) * 0.5 * canvasHeight,
+    };
+}
+
+// Run in the tab before the page's scripts: the page's clock stands still from the start, so that
+// the rope, which the program steps by it, stays where it starts, straight along the x axis.
+function heldClock() {
+    const start = performance.now();
+    performance.now = () => start;
+}
+
+// Poses that put a 4-pixel line through the near plane from behind the eye, each reached by keys
+// for the gizmo's tip and by drags, each drag in one movement so that it moves the camera's
+// floats once, as the camera here does. The rope lies on the grid's line at equal depth, which
+// may win one of the rope's 4 pixels in a row.
+const nearPlaneCuts = [
+    {
+        // The eye zoomed past the origin and turned a little to the left; the white line rises
+        // from behind it to the tip at (0, 2.5, -1).
+        name: "the gizmo's white line",
+        keys: [...Array(5).fill("PageUp"), "ArrowUp", "ArrowUp"],
+        drags: [["right", 314, 0], ["left", -3, 0]],
+        line: [[0, 0, 0], [0, 2.5, -1]],
+        colour: white,
+        fewest: 4, // of the line's colour in a row across it
+    },
+    {
+        // The eye at x = 2.2, 0.05 above the rope, looking along it, pitched by half a degree. The
+        // rope's masses lie 0.05 apart from the origin to x = 3.95, where the clock leaves them.
+        name: "the rope",
+        keys: [],
+        drags: [["right", 344, 0], ["left", 180, 1], ["middle", 0, -39]],
+        line: [[0, 0, 0], [3.95, 0, 0]],
+        colour: yellow,
+        fewest: 3,
+    },
+];
+
+// The browser's GL cannot hold a wide line's depth at the near plane as desktop GL does: the
+// page holds the line's corners there, where the rule for a line's first pixel puts them past
+// the cut by up to a pixel. Without that, the pixel row where the line meets the plane is lost.
+test("a 4-pixel line cut at the near plane covers the pixel where it meets the plane, and none past it", async () => {
+    for (const { name, keys, drags, line, colour, fewest } of nearPlaneCuts) {
+        const { page, errors } = await openPage(fullView, heldClock);
+        for (const key of keys) await page.keyboard.press(key);
+        const c = await canvasMiddle(page);
+        let camera = { ...defaultCamera };
+        for (const [button, dx, dy] of drags) {
+            await mouseDrag(page, button, [at(c, -dx / 2, -dy / 2), at(c, dx - dx / 2, dy - dy / 2)]);
+            if (button === "right") {
+                camera = { ...camera, distance: moved(camera.distance, -dx, 0.05) };
+            }
+            if (button === "left") {
+                camera = {
+                    ...camera, pitch: moved(camera.pitch, dy, 0.5), yaw: moved(camera.yaw, dx, 0.5),
+                };
+            }
+            if (button === "middle") {
+                camera = {
+                    ...camera, panX: moved(camera.panX, dx, 0.05), panY: moved(camera.panY, -dy, 0.05),
+                };
+            }
+        }
+        const picture = await canvasPicture(page);
+
+        const [from, to] = line.map((point) => toEye(point, camera));
+        assert.ok(from[2] > -nearPlane && to[2] < -nearPlane, `${name} starts behind the near plane`);
+        const cut = segmentAtDepth(from, to, -nearPlane);
+        const ahead = segmentAtDepth(from, to, -2 * nearPlane);
+        const up = Math.sign(ahead.y - cut.y);
+        assert.ok(Math.abs(ahead.y - cut.y) > Math.abs(ahead.x - cut.x),
+            `${name}: steeper than 45 degrees`);
+        // A one-pixel line covers the pixel it starts in where it starts inside the pixel's
+        // diamond; a wide one covers the pixels across the line beside it. The cut lies well
+        // inside its pixel's diamond and the pixel's centre well past the cut, so that only that
+        // rule covers the pixel.
+        const [column, row] = [Math.floor(cut.x), Math.floor(cut.y)];
+        const [offX, offY] = [cut.x - column - 0.5, cut.y - row - 0.5];
+        assert.ok(Math.abs(offX) + Math.abs(offY) < 0.4,
+            `${name}: the cut at ${cut.x}, ${cut.y} in the diamond`);
+        assert.ok(offY * up > 0.1, `${name}: the pixel's centre past the cut at ${cut.y}`);
+        const inRow = (y) => {
+            let n = 0;
+            for (let x = column - 6; x <= column + 6; x++) n += picture.is(x, y, colour) ? 1 : 0;
+            return n;
+        };
+        for (const [y, what] of [[row + up, "the next row"], [row, "the row where it meets the plane"]]) {
+            const n = inRow(y);
+            assert.ok(n >= fewest && n <= 4, `${name}: ${what} has ${n} pixels of its colour`);
+        }
+        assert.equal(inRow(row - up), 0, `${name}: the row past it`);
+        assert.deepEqual(errors, [], name);
+        await page.close();
+    }
+});
+
+// Pixels of the fleet (and the axes) in the earlier of two pictures of one view that the later
+// one shows as neither: spheres drawn in the meantime cover only other spheres, the grid and the
+// background, but the rope, drawn over them all, moves on by a pixel now and then.
+function fleetPixelsGone(earlier, later) {
+    let n = 0;
+    for (let y = 0; y < earlier.height; y++) {
+        for (let x = 0; x < earlier.width; x++) {
+            if (earlier.notPlain(x, y) && !later.notPlain(x, y) && !later.is(x, y, yellow)) n++;
+        }
+    }
+    return n;
+}
+
 test("Space launches arcs in whole frames of 14 items, Enter stops them, Space again starts new ones, Esc ends", async () => {
     const { page, printed, errors } = await openPage();
     const first = await canvasPicture(page);
@@ -289,7 +417,7 @@ test("Space launches arcs in whole frames of 14 items, Enter stops them, Space a
     await sleep(500);
     assert.equal(printed.length, stoppedAt, "nothing printed after Enter");
     const stopped = await canvasPicture(page);
-    assert.ok(stopped.countFleetPixels() >= trails, "stopped trails stay on screen");
+    assert.equal(fleetPixelsGone(flying, stopped), 0, "stopped trails stay on screen");
 
     // Space again, and Enter as soon as two frames have gone by: the new arcs are still short.
     await page.keyboard.press("Space");
@@ -637,6 +765,51 @@ test("full screen shows the canvas as large as the screen with its aspect, the m
     await page.close();
 });
 
+// Headless Chromium hands Esc to the page while still in full screen. Other browsers leave full
+// screen for the key first and hand it on afterwards, with the time stamp of its press: the page
+// must still take it as the one that left full screen, and the next Esc as the program's.
+test("Esc handed on after the browser has left full screen for it only leaves full screen, and the next Esc ends the program", async () => {
+    // Run before the page's scripts, so that these see each Esc before the page can stop it.
+    const watchEscape = () => {
+        window.escapeStamps = [];
+        window.addEventListener("keydown", (event) => {
+            if (event.key === "Escape") window.escapeStamps.push(event.timeStamp);
+        }, true);
+        document.addEventListener("fullscreenchange", () => {
+            if (!document.fullscreenElement) window.fullscreenLeftAt = performance.now();
+        });
+    };
+    const { page, errors } = await openPage(fullView, watchEscape);
+    await page.click("#fullscreen");
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+
+    // The key goes down in full screen; the browser leaves full screen and then hands the key on.
+    const pressedAt = Date.now() / 1000; // seconds since the epoch, as the browser's input takes it
+    await page.evaluate(() => document.exitFullscreen());
+    await page.waitForFunction(
+        () => document.getElementById("fullscreen").textContent === "Full screen");
+    const cdp = await page.createCDPSession();
+    const escape = { key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 };
+    await cdp.send("Input.dispatchKeyEvent", { type: "rawKeyDown", ...escape, timestamp: pressedAt });
+    await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", ...escape });
+    await cdp.detach();
+    await frames(page, 5);
+    const [stamps, leftAt] = await page.evaluate(() => [window.escapeStamps, window.fullscreenLeftAt]);
+    assert.equal(stamps.length, 1);
+    assert.ok(stamps[0] < leftAt,
+        `pressed at ${stamps[0]} ms, before full screen was left at ${leftAt} ms`);
+    assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), undefined,
+        "the program runs on");
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+
+    // A key pressed once full screen is left is the program's.
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => document.body.dataset.exitStatus !== undefined);
+    assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), "0");
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
 // ---- A lost WebGL context ----
 
 // Takes the canvas's WebGL context away, as a reset of the graphics does, or gives it back.
@@ -650,28 +823,59 @@ function loseContext(page) {
 const restoreContext = (page) => page.evaluate(() => window.contextLoss.restoreContext());
 const statusText = (page) => page.$eval("#status", (s) => s.textContent);
 
-// Where two pictures of the same scene differ, but where the rope lies on the grid's line: it
-// falls on slowly while the context is away, so its pixels there may change from frame to frame.
-function differencesButTheRopesOnTheGrid(a, b) {
+// Run in the tab before the page's scripts: stopClock() stops the page's clock, which the
+// program reads for the rope's steps and the projectiles' intervals, for good.
+function stoppableClock() {
+    const now = performance.now.bind(performance);
+    let stoppedAt = null;
+    performance.now = () => (stoppedAt === null ? now() : stoppedAt);
+    window.stopClock = () => {
+        stoppedAt = now();
+    };
+}
+
+// Pixels where two pictures of the same size differ.
+function differences(a, b) {
     let n = 0;
-    for (let y = 0; y < a.height; y++) {
-        for (let x = 0; x < a.width; x++) {
-            const [p, q] = [a.at(x, y), b.at(x, y)];
-            const same = (c, d) => c[0] === d[0] && c[1] === d[1] && c[2] === d[2];
-            const ropeOnGrid = (same(p, yellow) && same(q, grey)) || (same(p, grey) && same(q, yellow));
-            if (!same(p, q) && !ropeOnGrid) n++;
+    for (let i = 0; i < a.pixels.length; i += 3) {
+        if (a.pixels[i] !== b.pixels[i] || a.pixels[i + 1] !== b.pixels[i + 1] ||
+            a.pixels[i + 2] !== b.pixels[i + 2]) {
+            n++;
+        }
+    }
+    return n;
+}
+
+// Pixels of the fleet's colours away from the rings and from the launch origin: the arcs'.
+const notTheFleets = [black, grey, white, yellow, [255, 0, 0], green, [0, 0, 255]];
+function arcPixels(picture) {
+    const squares = [...targets, [0, 0, 0]].map((point) => project(point));
+    // Pixels across and up or down from a ring's centre that the nearest ring reaches within.
+    const [across, up] = [70, 45];
+    let n = 0;
+    for (let y = 0; y < picture.height; y++) {
+        for (let x = 0; x < picture.width; x++) {
+            const near = squares.some((c) => Math.abs(x - c.x) <= across && Math.abs(y - c.y) <= up);
+            if (!near && !notTheFleets.some((colour) => picture.is(x, y, colour))) n++;
         }
     }
     return n;
 }
 
 test("a lost WebGL context comes back with the picture it had, and Space launches afterwards", async () => {
-    const { page, printed, errors } = await openPage();
+    const { page, printed, errors } = await openPage(fullView, stoppableClock);
     await page.keyboard.press("Space");
     await until(() => printed.length >= 20, "twenty frames in flight");
     await page.keyboard.press("Enter");
+    // The rope falls on by the clock, by a pixel now and then, wherever it lies. With the clock
+    // stopped nothing moves, so the picture that comes back must be the one before, whole.
+    await page.evaluate(() => window.stopClock());
     await frames(page, 3);
     const before = await canvasPicture(page);
+    await frames(page, 3);
+    assert.equal(differences(before, await canvasPicture(page)), 0, "the scene holds still");
+    const arcs = arcPixels(before);
+    assert.ok(arcs > 100, `the arcs: ${arcs} pixels`);
 
     await loseContext(page);
     await frames(page, 10);
@@ -680,14 +884,17 @@ test("a lost WebGL context comes back with the picture it had, and Space launche
     await page.waitForFunction(() => document.getElementById("status").textContent === "");
     await frames(page, 3);
     const after = await canvasPicture(page);
-    assert.ok(after.countFleetPixels() > 500, "the arcs are drawn again");
-    assert.equal(differencesButTheRopesOnTheGrid(before, after), 0);
+    assert.equal(differences(before, after), 0, "the picture it had");
 
+    // With the clock still stopped the new flights stay at the origin, however long the frames.
     const stoppedAt = printed.length;
     await page.keyboard.press("Space");
     await until(() => printed.length >= stoppedAt + 3, "three frames after Space");
     const launched = await canvasPicture(page);
-    assert.ok(launched.countFleetPixels() < after.countFleetPixels() - 500, "new arcs from the origin");
+    assert.equal(arcPixels(launched), 0, "the old arcs are gone, the new ones at the origin");
+    const origin = project([0, 0, 0]);
+    assert.ok(launched.countFleetPixels(origin.x - 40, origin.y - 40, origin.x + 40, origin.y + 40) > 0,
+        "the balls at the origin");
     assert.deepEqual(errors, []);
     await page.close();
 });
@@ -730,26 +937,43 @@ test("the single file opens from a file address and Space launches", async () =>
     await page.close();
 });
 
-test("a script inlined into the single file keeps its \"</script>\" and \"<!--\" whole", async () => {
-    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "projectiles-single-"));
-    try {
-        fs.copyFileSync(path.join(pageFolder, "index.html"), path.join(folder, "index.html"));
-        const said = "</script><p>not a paragraph</p><!-- <script> --> </SCRIPT >";
-        fs.writeFileSync(path.join(folder, "projectiles.js"), `console.log(${JSON.stringify(said)});`);
-        fs.writeFileSync(path.join(folder, "projectiles.wasm"), "");
-        const single = path.join(folder, "single.html");
-        const tool = fileURLToPath(new URL("../../web/single-file.mjs", import.meta.url));
-        execFileSync(process.execPath, [tool, folder, single]);
+// What the HTML parser reads specially in a script element, whatever its type, each in a string
+// of a script inlined into the single file, which must print it whole. A comment's opening that
+// is not closed makes a script start tag after it hide the element's real end tag, and the
+// parser turns a NUL into U+FFFD.
+const specialInScripts = [
+    { name: "an end tag, and markup after it", said: "</script><p>not a paragraph</p>" },
+    { name: "an end tag in capitals and with a space", said: "</SCRIPT >" },
+    { name: "an end tag in mixed case, ended by a slash", said: "</sCrIpT/>" },
+    { name: "a comment's opening, never closed", said: "<!--" },
+    { name: "a script start tag after an unclosed comment's opening", said: "<!--<script>" },
+    { name: "a script start tag in a closed comment", said: "<!-- <script> -->" },
+    { name: "a NUL", said: "a\0b" },
+];
 
-        const page = await chromium.browser.newPage();
-        const printed = [];
-        page.on("console", (message) => printed.push(message.text()));
-        await page.goto(pathToFileURL(single).href);
-        await until(() => printed.includes(said), `the script's own words, not ${JSON.stringify(printed)}`);
-        assert.equal(await page.$$eval("p", (paragraphs) => paragraphs.length), 0);
-        await page.close();
-    } finally {
-        fs.rmSync(folder, { recursive: true, force: true });
+test("a script inlined into the single file keeps whatever the HTML parser reads specially whole", async () => {
+    const tool = fileURLToPath(new URL("../../web/single-file.mjs", import.meta.url));
+    for (const { name, said } of specialInScripts) {
+        const folder = fs.mkdtempSync(path.join(os.tmpdir(), "projectiles-single-"));
+        try {
+            fs.copyFileSync(path.join(pageFolder, "index.html"), path.join(folder, "index.html"));
+            // The text as it is, in a string literal, rather than escaped as JSON would.
+            fs.writeFileSync(path.join(folder, "projectiles.js"), `console.log("${said}");`);
+            fs.writeFileSync(path.join(folder, "projectiles.wasm"), "");
+            const single = path.join(folder, "single.html");
+            execFileSync(process.execPath, [tool, folder, single]);
+
+            const page = await chromium.browser.newPage();
+            const printed = [];
+            page.on("console", (message) => printed.push(message.text()));
+            await page.goto(pathToFileURL(single).href);
+            await until(() => printed.length > 0, `${name}: the script's words`);
+            assert.deepEqual(printed, [said], name);
+            assert.equal(await page.$$eval("p", (paragraphs) => paragraphs.length), 0, name);
+            await page.close();
+        } finally {
+            fs.rmSync(folder, { recursive: true, force: true });
+        }
     }
 });
 

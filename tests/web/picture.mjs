@@ -54,6 +54,10 @@ export class Picture {
         }
         return n;
     }
+    // Whether the pixel at (x, y) is neither background, grid, rope nor gizmo.
+    notPlain(x, y) {
+        return !plain(this.pixels, (y * this.width + x) * 3);
+    }
     // Pixels in the rectangle (the whole picture by default) that are neither background, grid,
     // rope nor gizmo: rings, balls and trails.
     countFleetPixels(left = 0, top = 0, right = this.width - 1, bottom = this.height - 1) {
