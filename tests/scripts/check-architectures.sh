@@ -85,8 +85,8 @@ fail() {
 # The packages that are there: nothing to install, nothing said.
 scripts/install-deps.sh "${present[@]}" >"$root/output" 2>&1 ||
     fail "it failed for packages that are all installed"
-[[ ! -s "$root/output" ]] && echo "ok: finds ${present[*]} installed" ||
-    fail "it reported something for packages that are all installed"
+[[ -s "$root/output" ]] && fail "it reported something for packages that are all installed"
+echo "ok: finds ${present[*]} installed"
 
 # All of them together: it names exactly the missing ones, for the user to install or, as root,
 # as it installs them, which the test's apt cannot.
