@@ -38,8 +38,7 @@ apt-get install --simulate --no-install-recommends "$(realpath "$deb")" >"$work/
 echo "apt can install it: $(grep -c '^Inst ' "$work/apt") packages with its dependencies"
 
 dpkg-deb --extract "$deb" "$work/unpacked"
-# Under an emulator Mesa draws with softpipe, whose code runs there as it is: llvmpipe's compiler
-# would take minutes for a frame.
+# Under an emulator Mesa draws with softpipe, as in the build's checks of the emulated program.
 emulator=$(cached_value "$build" PROJECTILES_EMULATOR)
 if [[ -n "$emulator" ]]; then
     GALLIUM_DRIVER=softpipe "$emulator" "$work/unpacked/usr/bin/projectiles" >/dev/null &
