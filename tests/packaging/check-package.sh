@@ -35,7 +35,7 @@ apt-get install --simulate --no-install-recommends "$(realpath "$deb")" >"$work/
     echo "apt cannot install the package" >&2
     exit 1
 }
-echo "apt can install it: $(grep -c '^Inst ' "$work/apt") packages with its dependencies"
+echo "apt can install it, with $(($(grep -c '^Inst ' "$work/apt") - 1)) packages more that it needs"
 
 dpkg-deb --extract "$deb" "$work/unpacked"
 # Under an emulator Mesa draws with softpipe, as in the build's checks of the emulated program.
