@@ -2,8 +2,9 @@
 # Installs the Debian packages the program needs to build; with --test also what the tests and
 # benchmarks need, with --package what the Debian package is made and checked with, with --web
 # what builds the web page and with --browser what the page is tested in. Further package names
-# given after the options are installed as well. As root it installs with apt-get; otherwise it
-# prints the exact command.
+# given after the options are installed as well; NAME:ARCH names the package built for another
+# architecture, such as freeglut3-dev:arm64, and has dpkg take that architecture on. As root it
+# installs with apt-get; otherwise it prints the exact commands.
 # Usage: install-deps.sh [--test] [--package] [--web] [--browser] [PACKAGE...]
 #
 # Another package manager, such as the automatic updates of a fresh desktop, may hold apt's or
@@ -39,20 +40,55 @@ while [[ $# -gt 0 ]]; do
 done
 packages+=("$@")
 
+# Whether the package is installed for the architecture it is needed for: NAME:ARCH for that
+# architecture, a plain NAME for the machine's own, either way or as an architecture-independent
+# package. Where a package is installed for several architectures, such as the 32-bit libraries
+# beside the 64-bit ones that 32-bit Wine brings, dpkg-query prints one line for each.
+native_architecture=$(dpkg --print-architecture)
+installed() { # NAME[:ARCH]
+    local name=${1%%:*} architecture=$native_architecture
+    [[ "$1" == *:* ]] && architecture=${1#*:}
+    local states
+    states=$(dpkg-query -W -f='${Architecture} ${Status}\n' "$name" 2>/dev/null) || return 1
+    grep -qx -e "$architecture install ok installed" -e "all install ok installed" <<<"$states"
+}
+
 missing=()
 for package in "${packages[@]}"; do
-    if [[ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != "install ok installed" ]]; then
-        missing+=("$package")
-    fi
+    installed "$package" || missing+=("$package")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
+
+# The architectures that the missing packages are wanted for and dpkg does not yet install
+# packages for, such as arm64 for the arm64 build's libraries.
+new_architectures=()
+known_architectures=" $native_architecture $(dpkg --print-foreign-architectures | tr '\n' ' ')"
+for package in "${missing[@]}"; do
+    [[ "$package" == *:* ]] || continue
+    architecture=${package#*:}
+    if [[ "$known_architectures" != *" $architecture "* ]]; then
+        new_architectures+=("$architecture")
+        known_architectures+="$architecture "
+    fi
+done
 
 if [[ $(id -u) -ne 0 ]]; then
     echo "These Debian packages are missing: ${missing[*]}" >&2
     echo "Install them with:" >&2
+    for architecture in "${new_architectures[@]}"; do
+        echo "  sudo dpkg --add-architecture $architecture" >&2
+    done
+    [[ ${#new_architectures[@]} -gt 0 ]] && echo "  sudo apt-get update" >&2
     echo "  sudo apt-get install -y ${missing[*]}" >&2
     exit 1
 fi
+
+# Apt then fetches the package lists for that architecture too, from the sources it already has.
+for architecture in "${new_architectures[@]}"; do
+    echo "Adding the architecture $architecture to dpkg (dpkg --add-architecture $architecture)," \
+        "so that apt installs its packages beside the $native_architecture ones"
+    dpkg --add-architecture "$architecture"
+done
 
 lock_wait=${APT_LOCK_WAIT:-600}
 if ! [[ "$lock_wait" =~ ^[0-9]+$ ]]; then

@@ -2,7 +2,9 @@
 # Installs what the tests need, builds, and runs every test through CTest on a private Xvfb
 # server: once in a normal build, with the web page's test in headless Chromium, once under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and once cross-built for Windows and run under
-# Wine. Then it makes the Debian package and checks it, and checks the Windows zip.
+# Wine. Then it makes the Debian package and checks it, and checks the Windows zip. Last, the
+# same sources cross-built for arm64 Linux, where only what shows the platform runs, under qemu:
+# the determinism comparison, the program's start, picture, output and exit, and its package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/program.sh
@@ -57,4 +59,16 @@ fi
 echo "== Windows zip =="
 tests/packaging/check-windows-zip.sh build/windows \
     "dist/$(cached_value build/windows PROJECTILES_WINDOWS_PACKAGE).zip" || status=1
+
+# == arm64: the same sources cross-built for 64-bit ARM Linux and checked under qemu ==
+# The rest of the suite is the same code as the native build's; the native build's determinism
+# program, program tests and program drive the checks.
+echo "== arm64 build and package =="
+scripts/arm64.sh --tests build/test
+echo "== arm64 checks under qemu =="
+scripts/with-xvfb.sh ctest --test-dir build/arm64 --output-on-failure --parallel "$jobs" ||
+    status=1
+echo "== arm64 Debian package =="
+scripts/with-xvfb.sh tests/packaging/check-package.sh build/arm64 \
+    "dist/projectiles_$(cached_value build/arm64 CMAKE_PROJECT_VERSION)_arm64.deb" || status=1
 exit $status

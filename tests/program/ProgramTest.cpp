@@ -46,7 +46,7 @@ TEST(Program, WithoutADisplayItSaysSoAndFails) {
     ProgramUnderTest run(programPath, {}, {"DISPLAY=:no-such-display"});
     const std::optional<int> status = run.waitForExit();
     ASSERT_TRUE(status.has_value());
-    EXPECT_NE(*status, 0);
+    EXPECT_EQ(*status, 1);
     const std::string message = run.takeErrors();
     // One plain sentence of the program's own, not a library's error.
     EXPECT_EQ(message.rfind("projectiles: no X display", 0), 0u) << message;

@@ -86,6 +86,22 @@ int ignoreXError(Display*, XErrorEvent*) {
     return 0;
 }
 
+// The factor that PROJECTILES_PROGRAM_SLOWDOWN gives, or 1.
+double programSlowdown() {
+    const char* given = std::getenv("PROJECTILES_PROGRAM_SLOWDOWN");
+    if (given == nullptr || *given == '\0') {
+        return 1.0;
+    }
+    char* end = nullptr;
+    const double factor = std::strtod(given, &end);
+    if (*end != '\0' || !(factor >= 1.0)) {
+        throw std::runtime_error(
+            std::string("PROJECTILES_PROGRAM_SLOWDOWN is a factor of 1 or more, not '") + given +
+            "'");
+    }
+    return factor;
+}
+
 } // namespace
 
 int runCommand(const std::vector<std::string>& argv) {
@@ -103,7 +119,8 @@ int runCommand(const std::vector<std::string>& argv) {
 
 ProgramUnderTest::ProgramUnderTest(const std::string& path, const std::vector<std::string>& args,
                                    const std::vector<std::string>& givenEnvironment,
-                                   const StandardOutput& output) {
+                                   const StandardOutput& output)
+    : slowdown(programSlowdown()) {
     // The program ends through exit() with its GL context alive, as designed, and Mesa unloads
     // its driver before the leak checker runs, so the driver's own allocations would be
     // reported unnamed. Leaks of the program itself are checked by a dedicated run.
@@ -214,10 +231,10 @@ ProgramUnderTest::~ProgramUnderTest() {
 }
 
 unsigned long ProgramUnderTest::waitForWindow(const std::string& title, Seconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + timeout * slowdown;
     while (display != nullptr && std::chrono::steady_clock::now() < deadline && running()) {
-        window = findTitled(xDisplay(display), DefaultRootWindow(xDisplay(display)), title,
-                            processId);
+        window =
+            findTitled(xDisplay(display), DefaultRootWindow(xDisplay(display)), title, processId);
         if (window != 0) {
             // The GL tests that run beside the program tests open their windows at (0, 0), over
             // the program's, and move them aside only after their set-up. With the server
@@ -321,7 +338,7 @@ bool ProgramUnderTest::running() {
 }
 
 std::optional<int> ProgramUnderTest::waitForExit(Seconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + timeout * slowdown;
     while (running() && std::chrono::steady_clock::now() < deadline) {
         takeOutputInto();
         pause(Seconds(0.02));
@@ -342,7 +359,7 @@ std::string ProgramUnderTest::takeOutput() {
 }
 
 std::string ProgramUnderTest::waitForOutput(size_t bytes, Seconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + timeout * slowdown;
     takeOutputInto();
     while (pending.size() < bytes && std::chrono::steady_clock::now() < deadline) {
         pause(Seconds(0.02));
@@ -399,5 +416,5 @@ long ProgramUnderTest::statusKibibytes(const std::string& field) const {
 }
 
 void ProgramUnderTest::pause(Seconds duration) {
-    pauseCollecting(duration, [this] { takeOutputInto(); });
+    pauseCollecting(duration * slowdown, [this] { takeOutputInto(); });
 }

@@ -17,7 +17,9 @@ struct WindowGeometry {
 };
 
 // The built program running as its own process on the current X display, driven with real X
-// input through xdotool and watched through its window and its standard output.
+// input through xdotool and watched through its window and its standard output. Where the
+// program runs slower than natively, under an emulator, PROJECTILES_PROGRAM_SLOWDOWN (a factor,
+// 1 by default) stretches every wait and pause by it.
 class ProgramUnderTest {
   public:
     using Seconds = std::chrono::duration<double>;
@@ -83,6 +85,7 @@ class ProgramUnderTest {
     long peakResidentKibibytes() const;
 
   private:
+    const double slowdown;
     int processId = -1;
     int outputFd = -1;
     int errorFd = -1;
