@@ -1,0 +1,108 @@
+#include "render/SphereImpostors.h"
+
+#include "render/BallSphere.h"
+#include "render/GlApi.h"
+#include "render/Shaders.h"
+#include "render/SphereImpostorShaders.h"
+#include "render/SphereMesh.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Desktop GL's switch for gl_PointSize, which OpenGL ES always heeds.
+constexpr GLenum programPointSize = 0x8642;
+
+const SphereMesh& mesh() {
+    return SphereMesh::of(static_cast<double>(ballSphereRadius), ballSphereSlices,
+                          ballSphereStacks);
+}
+
+} // namespace
+
+std::string SphereImpostors::build(bool openGlEs) {
+    desktop = !openGlEs;
+    const char* versionLine = shaderVersionLine(openGlEs);
+    const SphereMesh& sphere = mesh();
+    std::string failure = program.make(
+        "sphere impostor", sphereImpostorVertexShader(versionLine),
+        sphereImpostorFragmentShader(versionLine, openGlEs, static_cast<int>(sphere.points.size())));
+    if (!failure.empty()) {
+        return failure;
+    }
+    const GLuint id = program.id();
+    baseUniform = program.uniform("base");
+    projectionUniform = program.uniform("projection");
+    linearUniformVertex = program.uniform("linear");
+    colourUniform = program.uniform("ownColour");
+    viewportScaleUniform = program.uniform("viewportScale");
+    radiusUniform = program.uniform("radius");
+    meshUniform = program.uniform("mesh");
+    viewportUniform = program.uniform("viewport");
+    depthRangeUniform = program.uniform("depthRange");
+    rowFromUniform = program.uniform("rowFrom");
+    frontNegativeUniform = program.uniform("frontNegative");
+    topLeftUniform = program.uniform("topLeft");
+    std::vector<float> vertices;
+    for (const ShapeVertex& v : sphere.points) {
+        vertices.insert(vertices.end(), {v.x, v.y, v.z});
+    }
+    glUseProgram(id);
+    glUniform3fv(meshUniform, static_cast<GLsizei>(sphere.points.size()), vertices.data());
+    glUseProgram(0);
+    glGenVertexArrays(1, &vertexArray);
+    return failure;
+}
+
+void SphereImpostors::release() {
+    glDeleteVertexArrays(1, &vertexArray);
+    vertexArray = 0;
+    program.release();
+}
+
+void SphereImpostors::begin(const Matrix4& base, const Matrix4& projection, const Matrix4& linear,
+                            float radius, const Raster& raster) {
+    glUseProgram(program.id());
+    glBindVertexArray(vertexArray);
+    if (desktop) {
+        glEnable(programPointSize);
+    }
+    glUniformMatrix4fv(baseUniform, 1, GL_FALSE, base.m);
+    glUniformMatrix4fv(projectionUniform, 1, GL_FALSE, projection.m);
+    glUniformMatrix4fv(linearUniformVertex, 1, GL_FALSE, linear.m);
+    glUniform1f(radiusUniform, radius);
+    const float halfWidth = static_cast<float>(raster.width) / 2.0f;
+    const float halfHeight = static_cast<float>(raster.height) / 2.0f;
+    // Rows from the top: the viewport turns y over.
+    glUniform4f(viewportUniform, halfWidth, -halfHeight, halfWidth, halfHeight);
+    glUniform2f(viewportScaleUniform, halfWidth, halfHeight);
+    glUniform2f(depthRangeUniform, 0.5f, 0.5f);
+    if (raster.fragRowsFromTop) {
+        glUniform2f(rowFromUniform, 0.0f, 1.0f);
+    } else {
+        glUniform2f(rowFromUniform, static_cast<float>(raster.height - 1), -1.0f);
+    }
+    glUniform1i(frontNegativeUniform, raster.frontNegative ? 1 : 0);
+    glUniform1i(topLeftUniform, raster.topLeft ? 1 : 0);
+}
+
+void SphereImpostors::draw(unsigned buffer, std::size_t stride, std::size_t first,
+                           std::size_t count, const float colour[3]) {
+    glUniform3fv(colourUniform, 1, colour);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first * stride)));
+    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
+    glDisableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void SphereImpostors::end() {
+    if (desktop) {
+        glDisable(programPointSize);
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "render/Matrix4.h"
+#include "render/ShaderProgram.h"
+
+#include <cstddef>
+#include <string>
+
+// Trail points drawn as impostors of GLUT's 10-slice, 10-stack sphere: one point sprite each,
+// whose fragments cover the pixels, at the depths, that the mesh's front faces would, so that a
+// software rasteriser's vertex stage sees one vertex per sphere rather than ninety-two. For
+// spheres wholly in view, beyond the near plane, and small enough on screen (see fits). GL's
+// names are plain unsigned ints, so that this header needs no GL header.
+class SphereImpostors {
+  public:
+    // How the rasteriser lays out the target drawn into: rows counted from the top, and what
+    // gl_FragCoord's rows are in them; which winding the front faces take there, and which edges
+    // it fills.
+    struct Raster {
+        int width = 1;
+        int height = 1;
+        bool fragRowsFromTop = false;
+        bool frontNegative = true;
+        bool topLeft = true;
+    };
+
+    SphereImpostors() = default;
+    SphereImpostors(const SphereImpostors&) = delete;
+    SphereImpostors& operator=(const SphereImpostors&) = delete;
+
+    // Compiles the shaders for the context; empty when it worked, else what the driver refused.
+    std::string build(bool openGlEs);
+    void release();
+
+    // The largest sphere, in pixels across, drawn as an impostor: the fragment shader's sums of
+    // 1/256-pixel products keep to 32 bits below it.
+    static constexpr float largestPixels = 60.0f;
+
+    // Starts drawing spheres of radius with a view's matrices (linear = projection x base) into
+    // a target laid out as raster.
+    void begin(const Matrix4& base, const Matrix4& projection, const Matrix4& linear,
+               float radius, const Raster& raster);
+    // Draws count points of the buffer from first, each x, y, z and whether it is red, at
+    // stride bytes apart, in colour where not red.
+    void draw(unsigned buffer, std::size_t stride, std::size_t first, std::size_t count,
+              const float colour[3]);
+    // Leaves GL as drawing without impostors finds it.
+    void end();
+
+  private:
+    ShaderProgram program;
+    unsigned vertexArray = 0;
+    int baseUniform = -1;
+    int projectionUniform = -1;
+    int linearUniformVertex = -1;
+    int colourUniform = -1;
+    int viewportScaleUniform = -1;
+    int radiusUniform = -1;
+    int meshUniform = -1;
+    int viewportUniform = -1;
+    int depthRangeUniform = -1;
+    int rowFromUniform = -1;
+    int frontNegativeUniform = -1;
+    int topLeftUniform = -1;
+    bool desktop = true;
+};
