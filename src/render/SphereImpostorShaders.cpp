@@ -3,16 +3,26 @@
 namespace {
 
 // Desktop GL has what exact arithmetic needs: precise, which keeps every sum and product in the
-// order written, and doubles, in which a product of floats and a sum with one more float round
-// once, as the fused multiply-add of the driver's viewport and depth interpolation does. OpenGL
-// ES has neither, and its pictures are not held to the pixel.
+// order written, unfused. The driver's viewport and its depth interpolation fuse a multiply and
+// an add, rounding once; here the product's rounding error is found exactly (Dekker's split, for
+// a second factor of at most 12 significant bits: a viewport's half size or a pixel's column or
+// row), and added with the sum's own (Knuth's two-sum), so that the result rounds once but where
+// it lies within a hair of a tie. OpenGL ES has no precise, and its pictures are not held to the
+// pixel.
 const char* const desktopExactness = R"(
 #extension GL_ARB_gpu_shader5 : require
-#extension GL_ARB_gpu_shader_fp64 : require
 #define PRECISE precise
 float fused(float a, float b, float c) {
-    precise double sum = double(a) * double(b) + double(c);
-    return float(sum);
+    precise float split = a * 4097.0;
+    precise float high = split - (split - a);
+    precise float low = a - high;
+    precise float product = a * b;
+    precise float productError = (high * b - product) + low * b;
+    precise float sum = product + c;
+    precise float addedC = sum - product;
+    precise float sumError = (product - (sum - addedC)) + (c - addedC);
+    precise float result = sum + (sumError + productError);
+    return result;
 }
 )";
 
@@ -56,15 +66,14 @@ void main() {
     float reachX = radius * length(w * rx - last.x * rw) / nearest;
     float reachY = radius * length(w * ry - last.y * rw) / nearest;
     gl_Position = last;
-    // Two pixels more than the sphere's image, for the rounding of its vertices and the
-    // sprite's own pixel rule.
-    gl_PointSize = 2.0 * max(reachX * abs(viewportScale.x), reachY * abs(viewportScale.y)) + 4.0;
+    // A pixel more on each side than the sphere's image, for the rounding of its vertices and
+    // the sprite's own.
+    gl_PointSize = 2.0 * max(reachX * abs(viewportScale.x), reachY * abs(viewportScale.y)) + 2.0;
 }
 )";
 }
 
-std::string sphereImpostorFragmentShader(const char* versionLine, bool openGlEs,
-                                         int meshVertices) {
+std::string sphereImpostorFragmentShader(const char* versionLine, bool openGlEs, int meshVertices) {
     return std::string(versionLine) + (openGlEs ? esExactness : desktopExactness) +
            "const int meshVertices = " + std::to_string(meshVertices) + ";\n" + R"(
 precision highp float;
@@ -72,11 +81,12 @@ precision highp int;
 flat in vec4 centre;
 flat in vec3 shade;
 uniform mat4 linear;
-uniform vec3 mesh[meshVertices];
+// Each vertex of the mesh through the view's linear part, as the vertex shader's sum has it
+// before the sphere's centre is added.
+uniform vec4 meshClip[meshVertices];
 // The viewport as the rasteriser holds it: scale and translation in x and y, with y counted
-// from the top row of pixels; and the depth's scale and translation.
+// from the top row of pixels. Its depth range is 0 to 1.
 uniform vec4 viewport;
-uniform vec2 depthRange;
 // The pixel's row from the top, from gl_FragCoord.y: rowFrom.x + rowFrom.y * floor(y).
 uniform vec2 rowFrom;
 // Whether the front faces come with a negative area, which the rasteriser then swaps the first
@@ -90,28 +100,29 @@ const float pi = 3.14159265358979;
 const int slices = 10;
 const int stacks = 10;
 
-// A vertex's window position as the driver computes it: the vertex shader's sum, the division
-// by w and the viewport's fused multiply-add.
-vec3 windowOf(int k) {
-    vec3 v = mesh[k];
-    PRECISE vec4 clip = linear[0] * v.x + linear[1] * v.y + linear[2] * v.z + centre;
+// A vertex as the rasteriser has it: its window position as the driver computes it (the
+// division by w, then the viewport's fused multiply-add), and that position in 1/256 of a pixel
+// from the pixel centres, rounded to even, taken from the pixel drawn.
+struct Corner {
+    vec3 window;
+    ivec2 at;
+};
+
+Corner corner(int k, ivec2 pixelAt) {
+    PRECISE vec4 clip = meshClip[k] + centre;
     PRECISE float inverseW = 1.0 / clip.w;
     PRECISE float nx = clip.x * inverseW;
     PRECISE float ny = clip.y * inverseW;
     PRECISE float nz = clip.z * inverseW;
+    // Half of nz is exact, so the depth's multiply-add rounds once unfused too.
     PRECISE vec3 window = vec3(fused(nx, viewport.x, viewport.z), fused(ny, viewport.y, viewport.w),
-                               fused(nz, depthRange.x, depthRange.y));
-    return window;
-}
-
-// The rasteriser's position: 1/256 of a pixel, from the pixel centres, rounded to even.
-ivec2 snapped(vec3 window) {
+                               nz * 0.5 + 0.5);
     PRECISE vec2 fromCentre = (window.xy - 0.5) * 256.0;
-    return ivec2(roundEven(fromCentre));
+    return Corner(window, ivec2(roundEven(fromCentre)) - pixelAt);
 }
 
-// Whether the pixel at the origin lies inside the edge from a to b of a triangle wound so that
-// its area is positive; on the edge, as the fill rule decides.
+// Whether the pixel lies inside the edge from a to b of a triangle wound so that its area is
+// positive; on the edge, as the fill rule decides.
 bool inside(ivec2 a, ivec2 b) {
     int dcdx = a.y - b.y;
     int dcdy = a.x - b.x;
@@ -146,31 +157,20 @@ float depthAt(vec3 v0, vec3 v1, vec3 v2, float x, float y) {
 
 // Whether the mesh's triangle of vertices a, b, c, as GL takes them, is a front face that covers
 // the pixel at (px, py) from the top left; if so, its depth there.
-bool covers(int a, int b, int c, ivec2 pixelAt, float px, float py, inout float depth) {
-    vec3 w0 = windowOf(a);
-    vec3 w1 = windowOf(b);
-    vec3 w2 = windowOf(c);
-    ivec2 s0 = snapped(w0) - pixelAt;
-    ivec2 s1 = snapped(w1) - pixelAt;
-    ivec2 s2 = snapped(w2) - pixelAt;
-    int area = (s0.x - s1.x) * (s2.y - s0.y) - (s2.x - s0.x) * (s0.y - s1.y);
+bool covers(Corner a, Corner b, Corner c, float px, float py, inout float depth) {
+    int area = (a.at.x - b.at.x) * (c.at.y - a.at.y) - (c.at.x - a.at.x) * (a.at.y - b.at.y);
+    if (frontNegative ? area >= 0 : area <= 0) {
+        return false;
+    }
     if (frontNegative) {
-        if (area >= 0) {
-            return false;
-        }
-        ivec2 s = s0;
-        s0 = s1;
-        s1 = s;
-        vec3 w = w0;
-        w0 = w1;
-        w1 = w;
-    } else if (area <= 0) {
+        Corner t = a;
+        a = b;
+        b = t;
+    }
+    if (!inside(a.at, b.at) || !inside(b.at, c.at) || !inside(c.at, a.at)) {
         return false;
     }
-    if (!inside(s0, s1) || !inside(s1, s2) || !inside(s2, s0)) {
-        return false;
-    }
-    depth = depthAt(w0, w1, w2, px, py);
+    depth = depthAt(a.window, b.window, c.window, px, py);
     return true;
 }
 
@@ -182,21 +182,26 @@ int ring(int stack, int slice) {
 // two, with their vertices in the order GL takes them from GLUT's strips.
 bool facetCovers(int stack, int slice, ivec2 pixelAt, float px, float py, inout float depth) {
     if (stack == 0) {
-        return covers(ring(1, slice), 0, ring(1, slice + 1), pixelAt, px, py, depth);
+        return covers(corner(ring(1, slice), pixelAt), corner(0, pixelAt),
+                      corner(ring(1, slice + 1), pixelAt), px, py, depth);
     }
     if (stack == stacks - 1) {
-        return covers(meshVertices - 1, ring(stack, slice), ring(stack, slice + 1), pixelAt, px,
-                      py, depth);
+        return covers(corner(meshVertices - 1, pixelAt), corner(ring(stack, slice), pixelAt),
+                      corner(ring(stack, slice + 1), pixelAt), px, py, depth);
     }
-    return covers(ring(stack + 1, slice), ring(stack, slice), ring(stack + 1, slice + 1), pixelAt,
-                  px, py, depth) ||
-           covers(ring(stack + 1, slice + 1), ring(stack, slice), ring(stack, slice + 1), pixelAt,
-                  px, py, depth);
+    Corner upper0 = corner(ring(stack, slice), pixelAt);
+    Corner lower0 = corner(ring(stack + 1, slice), pixelAt);
+    Corner lower1 = corner(ring(stack + 1, slice + 1), pixelAt);
+    if (covers(lower0, upper0, lower1, px, py, depth)) {
+        return true;
+    }
+    return covers(lower1, upper0, corner(ring(stack, slice + 1), pixelAt), px, py, depth);
 }
 
-const ivec2 neighbours[9] = ivec2[9](ivec2(0, 0), ivec2(0, -1), ivec2(0, 1), ivec2(-1, 0),
-                                     ivec2(1, 0), ivec2(-1, -1), ivec2(-1, 1), ivec2(1, -1),
-                                     ivec2(1, 1));
+// Facets are tried from the one the ray meets on the round sphere outwards: first towards the
+// edges it lies nearest, then the far sides, then two slices off, which the narrow facets at the
+// poles need.
+const int tried = 11;
 
 void main() {
     int column = int(gl_FragCoord.x);
@@ -220,9 +225,10 @@ void main() {
     vec3 p0 = (b1 * cross(a2, d) + b2 * cross(d, a1)) / dd;
     float along = dot(p0, d) / dd;
     float miss2 = dot(p0, p0) - along * along * dd;
-    // Pixels per unit of the sphere's coordinates across the view at its centre.
+    // Pixels per unit of the sphere's coordinates across the view at its centre: the facets lie
+    // within the round sphere, and their rounded corners stray from it by 1/512 of a pixel.
     float perUnit = abs(viewport.x) * length(rx - (centre.x / centre.w) * rw) / centre.w;
-    if ((sqrt(max(miss2, 0.0)) - radius) * perUnit > 0.25) {
+    if ((sqrt(max(miss2, 0.0)) - radius) * perUnit > 0.02) {
         discard;
     }
     float t = -along;
@@ -231,29 +237,27 @@ void main() {
         t += (dot(rw, d) > 0.0 ? -1.0 : 1.0) * sqrt(disc);
     }
     vec3 hit = p0 + t * d;
-    float polar = acos(clamp(hit.z / length(hit), -1.0, 1.0));
-    int stack = clamp(int(polar * float(stacks) / pi), 0, stacks - 1);
-    int slice = int(floor(-atan(hit.y, hit.x) * float(slices) / (2.0 * pi)));
+    float down = acos(clamp(hit.z / length(hit), -1.0, 1.0)) * float(stacks) / pi;
+    float around = -atan(hit.y, hit.x) * float(slices) / (2.0 * pi);
+    int stack = clamp(int(down), 0, stacks - 1);
+    int slice = int(floor(around));
     // GLSL leaves the remainder of a negative number undefined.
     slice = slice < 0 ? slice + slices : min(slice, slices - 1);
+    int up = fract(down) < 0.5 ? -1 : 1;
+    int side = fract(around) < 0.5 ? -1 : 1;
+    ivec2 neighbours[tried] = ivec2[tried](ivec2(0, 0), ivec2(0, side), ivec2(up, 0),
+                                           ivec2(up, side), ivec2(0, -side), ivec2(-up, 0),
+                                           ivec2(up, -side), ivec2(-up, side), ivec2(-up, -side),
+                                           ivec2(0, 2 * side), ivec2(0, -2 * side));
 
     ivec2 pixelAt = ivec2(column, row) * 256;
     float depth = 0.0;
-    for (int n = 0; n < 9; ++n) {
+    for (int n = 0; n < tried; ++n) {
         int s = stack + neighbours[n].x;
         if (s < 0 || s >= stacks) {
             continue;
         }
         if (facetCovers(s, (slice + neighbours[n].y + slices) % slices, pixelAt, px, py, depth)) {
-            gl_FragDepth = depth;
-            pixel = vec4(shade, 1.0);
-            return;
-        }
-    }
-    // Near a pole, or at the rim where the round sphere and the facets part, the facet may lie
-    // further off: every facet is tried.
-    for (int n = 0; n < stacks * slices; ++n) {
-        if (facetCovers(n / slices, n % slices, pixelAt, px, py, depth)) {
             gl_FragDepth = depth;
             pixel = vec4(shade, 1.0);
             return;

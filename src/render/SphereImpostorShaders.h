@@ -7,5 +7,4 @@
 // pixel, as the rasteriser would have found it among the mesh's triangles, and that facet's
 // depth. For spheres of meshVertices vertices, given to the fragment shader as a uniform array.
 std::string sphereImpostorVertexShader(const char* versionLine);
-std::string sphereImpostorFragmentShader(const char* versionLine, bool openGlEs,
-                                         int meshVertices);
+std::string sphereImpostorFragmentShader(const char* versionLine, bool openGlEs, int meshVertices);

@@ -25,9 +25,10 @@ std::string SphereImpostors::build(bool openGlEs) {
     desktop = !openGlEs;
     const char* versionLine = shaderVersionLine(openGlEs);
     const SphereMesh& sphere = mesh();
-    std::string failure = program.make(
-        "sphere impostor", sphereImpostorVertexShader(versionLine),
-        sphereImpostorFragmentShader(versionLine, openGlEs, static_cast<int>(sphere.points.size())));
+    std::string failure =
+        program.make("sphere impostor", sphereImpostorVertexShader(versionLine),
+                     sphereImpostorFragmentShader(versionLine, openGlEs,
+                                                  static_cast<int>(sphere.points.size())));
     if (!failure.empty()) {
         return failure;
     }
@@ -38,19 +39,12 @@ std::string SphereImpostors::build(bool openGlEs) {
     colourUniform = program.uniform("ownColour");
     viewportScaleUniform = program.uniform("viewportScale");
     radiusUniform = program.uniform("radius");
-    meshUniform = program.uniform("mesh");
+    meshClipUniform = program.uniform("meshClip");
     viewportUniform = program.uniform("viewport");
-    depthRangeUniform = program.uniform("depthRange");
     rowFromUniform = program.uniform("rowFrom");
     frontNegativeUniform = program.uniform("frontNegative");
     topLeftUniform = program.uniform("topLeft");
-    std::vector<float> vertices;
-    for (const ShapeVertex& v : sphere.points) {
-        vertices.insert(vertices.end(), {v.x, v.y, v.z});
-    }
-    glUseProgram(id);
-    glUniform3fv(meshUniform, static_cast<GLsizei>(sphere.points.size()), vertices.data());
-    glUseProgram(0);
+    (void)id;
     glGenVertexArrays(1, &vertexArray);
     return failure;
 }
@@ -77,7 +71,17 @@ void SphereImpostors::begin(const Matrix4& base, const Matrix4& projection, cons
     // Rows from the top: the viewport turns y over.
     glUniform4f(viewportUniform, halfWidth, -halfHeight, halfWidth, halfHeight);
     glUniform2f(viewportScaleUniform, halfWidth, halfHeight);
-    glUniform2f(depthRangeUniform, 0.5f, 0.5f);
+    // Every sphere's vertices go through the same linear part before its centre is added: the
+    // sums that the vertex shader makes, in its order, are made here once for all.
+    const SphereMesh& sphere = mesh();
+    clip.clear();
+    for (const ShapeVertex& v : sphere.points) {
+        for (int row = 0; row < 4; ++row) {
+            const float sum = linear.m[row] * v.x + linear.m[4 + row] * v.y;
+            clip.push_back(sum + linear.m[8 + row] * v.z);
+        }
+    }
+    glUniform4fv(meshClipUniform, static_cast<GLsizei>(sphere.points.size()), clip.data());
     if (raster.fragRowsFromTop) {
         glUniform2f(rowFromUniform, 0.0f, 1.0f);
     } else {
@@ -92,8 +96,9 @@ void SphereImpostors::draw(unsigned buffer, std::size_t stride, std::size_t firs
     glUniform3fv(colourUniform, 1, colour);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first * stride)));
+    glVertexAttribPointer(
+        0, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first * stride)));
     glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
     glDisableVertexAttribArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Trail points drawn as impostors of GLUT's 10-slice, 10-stack sphere: one point sprite each,
 // whose fragments cover the pixels, at the depths, that the mesh's front faces would, so that a
@@ -38,8 +39,8 @@ class SphereImpostors {
 
     // Starts drawing spheres of radius with a view's matrices (linear = projection x base) into
     // a target laid out as raster.
-    void begin(const Matrix4& base, const Matrix4& projection, const Matrix4& linear,
-               float radius, const Raster& raster);
+    void begin(const Matrix4& base, const Matrix4& projection, const Matrix4& linear, float radius,
+               const Raster& raster);
     // Draws count points of the buffer from first, each x, y, z and whether it is red, at
     // stride bytes apart, in colour where not red.
     void draw(unsigned buffer, std::size_t stride, std::size_t first, std::size_t count,
@@ -56,11 +57,11 @@ class SphereImpostors {
     int colourUniform = -1;
     int viewportScaleUniform = -1;
     int radiusUniform = -1;
-    int meshUniform = -1;
+    int meshClipUniform = -1;
     int viewportUniform = -1;
-    int depthRangeUniform = -1;
     int rowFromUniform = -1;
     int frontNegativeUniform = -1;
     int topLeftUniform = -1;
     bool desktop = true;
+    std::vector<float> clip;
 };

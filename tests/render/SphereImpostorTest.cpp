@@ -4,6 +4,7 @@
 #include "render/GlApi.h"
 #include "render/Matrix4.h"
 #include "render/SphereImpostors.h"
+#include "render/StaticLayer.h"
 #include "support/BackBuffer.h"
 #include "support/BallRadius.h"
 #include "support/PlainProjectile.h"
@@ -13,8 +14,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -104,13 +103,10 @@ void drawImpostors(SphereImpostors& impostors, const View& view, const std::vect
     glDeleteBuffers(1, &buffer);
 }
 
+// Pixels of two pictures that differ in colour, and in depth.
 struct Differences {
     long colour = 0;
     long depth = 0;
-    long covered = 0;
-    long onlyA = 0;
-    long onlyB = 0;
-    long maxDepth = 0;
 };
 
 Differences compare(const Picture& a, const Picture& b) {
@@ -120,50 +116,84 @@ Differences compare(const Picture& a, const Picture& b) {
             const std::size_t i = static_cast<std::size_t>(y) * a.colour.width + x;
             d.colour += a.colour.at(x, y) != b.colour.at(x, y);
             d.depth += a.depth[i] != b.depth[i];
-            d.covered += a.depth[i] != 0xffffffffu;
-            const bool inA = a.depth[i] != 0xffffffffu;
-            const bool inB = b.depth[i] != 0xffffffffu;
-            d.onlyA += inA && !inB;
-            d.onlyB += inB && !inA;
-            if (inA && inB) {
-                const long diff = std::labs(static_cast<long>(a.depth[i] >> 8) - static_cast<long>(b.depth[i] >> 8));
-                if (diff > d.maxDepth) d.maxDepth = diff;
-                if (diff > 0 && getenv("SHOWDIFF") && d.depth < 20) std::printf("  at %d %d: %u vs %u\n", x, y, a.depth[i], b.depth[i]);
-            }
         }
     }
     return d;
 }
 
-TEST(SphereImpostor, CoversThePixelsOfTheMeshAtItsDepths) {
+long coveredPixels(const Picture& picture) {
+    long covered = 0;
+    for (const std::uint32_t depth : picture.depth) {
+        covered += depth != 0xffffffffu;
+    }
+    return covered;
+}
+
+// Where the spheres are drawn: straight into the window, or into a lasting layer that is then
+// copied into it, colour and depth.
+enum class Target { window, layer };
+
+class SphereImpostorTest : public ::testing::TestWithParam<Target> {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(impostors.build(false), "");
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        raster.width = viewport[2];
+        raster.height = viewport[3];
+        raster.frontNegative = false;
+        raster.topLeft = false;
+        raster.fragRowsFromTop = GetParam() == Target::layer;
+        glEnable(GL_DEPTH_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    void TearDown() override {
+        impostors.release();
+        layer.release();
+        glDisable(GL_DEPTH_TEST);
+    }
+
+    template <typename Draw> Picture drawn(Draw draw) {
+        if (GetParam() == Target::layer) {
+            EXPECT_TRUE(layer.fit(raster.width, raster.height));
+            layer.bind();
+            draw();
+            layer.copyToWindow();
+        } else {
+            draw();
+        }
+        return capture();
+    }
+
     SphereImpostors impostors;
-    ASSERT_EQ(impostors.build(false), "");
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glEnable(GL_DEPTH_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    SphereImpostors::Raster raster;
+    StaticLayer layer;
+};
+
+// Random views from every side onto 2000 spheres that cross one another, in two colours: the
+// sprites' fragments must find the very pixels of the mesh's front faces, by the rasteriser's
+// own fill rule where a pixel centre lies on an edge, and their depths to the bit, which decide
+// between crossing spheres of both colours.
+TEST_P(SphereImpostorTest, CoversThePixelsOfTheMeshAtItsDepths) {
     std::mt19937 random(31);
     for (int round = 0; round < 4; ++round) {
-        const View view = randomView(random, viewport[2], viewport[3]);
-        const std::vector<Ball> balls = randomBalls(random, std::getenv("BALLS") ? std::atoi(std::getenv("BALLS")) : 2000);
-        drawMeshes(view, balls);
-        const Picture meshes = capture();
-        for (int rule = 0; rule < 8; rule += std::getenv("RULE0") ? 8 : 1) {
-            SphereImpostors::Raster raster;
-            raster.width = viewport[2];
-            raster.height = viewport[3];
-            raster.fragRowsFromTop = false;
-            raster.frontNegative = (rule & 1) != 0;
-            raster.topLeft = (rule & 2) != 0;
-            raster.fragRowsFromTop = (rule & 4) != 0;
-            drawImpostors(impostors, view, balls, raster);
-            const Picture drawn = capture();
-            const Differences d = compare(meshes, drawn);
-            std::printf("round %d rule %d: colour %ld depth %ld of %ld covered, only mesh %ld only impostor %ld max depth %ld\n", round, rule,
-                        d.colour, d.depth, d.covered, d.onlyA, d.onlyB, d.maxDepth);
-        }
+        const View view = randomView(random, raster.width, raster.height);
+        const std::vector<Ball> balls = randomBalls(random, 2000);
+        const Picture meshes = drawn([&] { drawMeshes(view, balls); });
+        const Picture sprites = drawn([&] { drawImpostors(impostors, view, balls, raster); });
+        // The spheres cover a good part of the window, both colours among them.
+        EXPECT_GT(coveredPixels(meshes), 100000) << "round " << round;
+        EXPECT_GT(meshes.colour.count({255, 0, 0}), 10000) << "round " << round;
+        const Differences d = compare(meshes, sprites);
+        EXPECT_EQ(d.colour, 0) << "round " << round;
+        EXPECT_EQ(d.depth, 0) << "round " << round;
     }
-    impostors.release();
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, SphereImpostorTest,
+                         ::testing::Values(Target::window, Target::layer),
+                         [](const ::testing::TestParamInfo<Target>& info) {
+                             return info.param == Target::window ? "Window" : "LastingLayer";
+                         });
 
 } // namespace
