@@ -10,7 +10,6 @@ namespace {
 // it lies within a hair of a tie. OpenGL ES has no precise, and its pictures are not held to the
 // pixel.
 const char* const desktopExactness = R"(
-#extension GL_ARB_gpu_shader5 : require
 #define PRECISE precise
 float fused(float a, float b, float c) {
     precise float split = a * 4097.0;
@@ -31,6 +30,16 @@ const char* const esExactness = R"(
 float fused(float a, float b, float c) {
     return a * b + c;
 }
+)";
+
+// An image that holds, for every pixel, the nearest depth that a sphere drawn since the depth
+// was last cleared left there, as the bits of a float: no picture shows a fragment further off
+// than a depth already drawn, so a fragment that lies beyond it whichever facet covers it is
+// passed over before the facets are looked for. Every value the image takes is one that the depth
+// buffer took at least, so a late or stale read only passes over fewer.
+const char* const nearestImageDeclarations = R"(
+#define NEAREST_IMAGE
+layout(r32ui) uniform coherent highp uimage2D nearest;
 )";
 
 } // namespace
@@ -73,8 +82,14 @@ void main() {
 )";
 }
 
-std::string sphereImpostorFragmentShader(const char* versionLine, bool openGlEs, int meshVertices) {
-    return std::string(versionLine) + (openGlEs ? esExactness : desktopExactness) +
+std::string sphereImpostorFragmentShader(const char* versionLine, bool openGlEs, bool nearestImage,
+                                         int meshVertices) {
+    // Extensions are named before anything else.
+    return std::string(versionLine) +
+           (openGlEs ? "" : "#extension GL_ARB_gpu_shader5 : require\n") +
+           (nearestImage ? "#extension GL_ARB_shader_image_load_store : require\n" : "") +
+           (openGlEs ? esExactness : desktopExactness) +
+           (nearestImage ? nearestImageDeclarations : "") +
            "const int meshVertices = " + std::to_string(meshVertices) + ";\n" + R"(
 precision highp float;
 precision highp int;
@@ -237,6 +252,16 @@ void main() {
         t += (dot(rw, d) > 0.0 ? -1.0 : 1.0) * sqrt(disc);
     }
     vec3 hit = p0 + t * d;
+#ifdef NEAREST_IMAGE
+    // The facets lie behind the round sphere along the ray; eight float steps of depth cover the
+    // rounding of both depths.
+    vec3 rz = vec3(linear[0].z, linear[1].z, linear[2].z);
+    float roundDepth = (dot(rz, hit) + centre.z) / (dot(rw, hit) + centre.w) * 0.5 + 0.5;
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    if (roundDepth * (1.0 - 1.0 / 1048576.0) > uintBitsToFloat(imageLoad(nearest, texel).x)) {
+        discard;
+    }
+#endif
     float down = acos(clamp(hit.z / length(hit), -1.0, 1.0)) * float(stacks) / pi;
     float around = -atan(hit.y, hit.x) * float(slices) / (2.0 * pi);
     int stack = clamp(int(down), 0, stacks - 1);
@@ -260,6 +285,9 @@ void main() {
         if (facetCovers(s, (slice + neighbours[n].y + slices) % slices, pixelAt, px, py, depth)) {
             gl_FragDepth = depth;
             pixel = vec4(shade, 1.0);
+#ifdef NEAREST_IMAGE
+            imageAtomicMin(nearest, texel, floatBitsToUint(depth));
+#endif
             return;
         }
     }

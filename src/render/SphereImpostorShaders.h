@@ -5,6 +5,8 @@
 // The shaders that draw GLUT's 10-slice, 10-stack sphere as one point sprite: the vertex shader
 // places the sprite over the sphere, and the fragment shader finds the facet that covers the
 // pixel, as the rasteriser would have found it among the mesh's triangles, and that facet's
-// depth. For spheres of meshVertices vertices, given to the fragment shader as a uniform array.
+// depth. For spheres of meshVertices vertices; with nearestImage, fragments behind the nearest
+// depth that an image of the target's size holds are passed over.
 std::string sphereImpostorVertexShader(const char* versionLine);
-std::string sphereImpostorFragmentShader(const char* versionLine, bool openGlEs, int meshVertices);
+std::string sphereImpostorFragmentShader(const char* versionLine, bool openGlEs, bool nearestImage,
+                                         int meshVertices);

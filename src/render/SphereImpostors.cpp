@@ -7,6 +7,7 @@
 #include "render/SphereMesh.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -23,11 +24,17 @@ const SphereMesh& mesh() {
 
 std::string SphereImpostors::build(bool openGlEs) {
     desktop = !openGlEs;
+#ifdef __EMSCRIPTEN__
+    passesOverHidden = false;
+#else
+    passesOverHidden = desktop && (GLEW_VERSION_4_4 ||
+                                   (GLEW_ARB_shader_image_load_store && GLEW_ARB_clear_texture));
+#endif
     const char* versionLine = shaderVersionLine(openGlEs);
     const SphereMesh& sphere = mesh();
     std::string failure =
         program.make("sphere impostor", sphereImpostorVertexShader(versionLine),
-                     sphereImpostorFragmentShader(versionLine, openGlEs,
+                     sphereImpostorFragmentShader(versionLine, openGlEs, passesOverHidden,
                                                   static_cast<int>(sphere.points.size())));
     if (!failure.empty()) {
         return failure;
@@ -52,7 +59,39 @@ std::string SphereImpostors::build(bool openGlEs) {
 void SphereImpostors::release() {
     glDeleteVertexArrays(1, &vertexArray);
     vertexArray = 0;
+    if (nearest != 0) {
+        glDeleteTextures(1, &nearest);
+    }
+    nearest = 0;
+    nearestWidth = nearestHeight = 0;
     program.release();
+}
+
+void SphereImpostors::clearNearest(int width, int height, float depth) {
+#ifndef __EMSCRIPTEN__
+    if (!passesOverHidden) {
+        return;
+    }
+    if (width != nearestWidth || height != nearestHeight) {
+        if (nearest != 0) {
+            glDeleteTextures(1, &nearest);
+        }
+        glGenTextures(1, &nearest);
+        glBindTexture(GL_TEXTURE_2D, nearest);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_R32UI, width, height);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        nearestWidth = width;
+        nearestHeight = height;
+    }
+    GLuint bits = 0;
+    static_assert(sizeof bits == sizeof depth, "a depth's bits fit the image's texel");
+    std::memcpy(&bits, &depth, sizeof bits);
+    glClearTexImage(nearest, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, &bits);
+#else
+    (void)width;
+    (void)height;
+    (void)depth;
+#endif
 }
 
 void SphereImpostors::begin(const Matrix4& base, const Matrix4& projection, const Matrix4& linear,
@@ -89,6 +128,11 @@ void SphereImpostors::begin(const Matrix4& base, const Matrix4& projection, cons
     }
     glUniform1i(frontNegativeUniform, raster.frontNegative ? 1 : 0);
     glUniform1i(topLeftUniform, raster.topLeft ? 1 : 0);
+#ifndef __EMSCRIPTEN__
+    if (passesOverHidden) {
+        glBindImageTexture(0, nearest, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);
+    }
+#endif
 }
 
 void SphereImpostors::draw(unsigned buffer, std::size_t stride, std::size_t first,
@@ -108,6 +152,13 @@ void SphereImpostors::end() {
     if (desktop) {
         glDisable(programPointSize);
     }
+#ifndef __EMSCRIPTEN__
+    if (passesOverHidden) {
+        // The next spheres read what these wrote.
+        glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT);
+        glBindImageTexture(0, 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);
+    }
+#endif
     glBindVertexArray(0);
     glUseProgram(0);
 }

@@ -30,8 +30,15 @@ class SphereImpostors {
     SphereImpostors& operator=(const SphereImpostors&) = delete;
 
     // Compiles the shaders for the context; empty when it worked, else what the driver refused.
+    // Where the context can, fragments behind the nearest depth already drawn are passed over
+    // (see clearNearest).
     std::string build(bool openGlEs);
     void release();
+
+    // The nearest depths drawn are forgotten, for a target of this size whose depth was just
+    // cleared to depth: the next spheres are drawn as into an empty target. Needed before the
+    // first spheres drawn into a cleared target, and whenever its depth is cleared.
+    void clearNearest(int width, int height, float depth);
 
     // The largest sphere, in pixels across, drawn as an impostor: the fragment shader's sums of
     // 1/256-pixel products keep to 32 bits below it.
@@ -64,4 +71,9 @@ class SphereImpostors {
     int topLeftUniform = -1;
     bool desktop = true;
     std::vector<float> clip;
+    // The nearest depths drawn, where the context has images (see build).
+    bool passesOverHidden = false;
+    unsigned nearest = 0;
+    int nearestWidth = 0;
+    int nearestHeight = 0;
 };

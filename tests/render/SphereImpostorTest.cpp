@@ -2,9 +2,11 @@
 // thousands of spheres at random places and views, every pixel's colour and depth.
 
 #include "render/GlApi.h"
+#include "render/ImpostorFit.h"
 #include "render/Matrix4.h"
 #include "render/SphereImpostors.h"
 #include "render/StaticLayer.h"
+#include "render/ViewFrustum.h"
 #include "support/BackBuffer.h"
 #include "support/BallRadius.h"
 #include "support/PlainProjectile.h"
@@ -58,13 +60,25 @@ View randomView(std::mt19937& random, int width, int height) {
 }
 
 // Spheres around the origin, the scene's middle, which the view looks at from 4 units away:
-// close enough to one another to cross.
-std::vector<Ball> randomBalls(std::mt19937& random, int count) {
+// close enough to one another to cross, those that the impostor draws.
+std::vector<Ball> randomBalls(std::mt19937& random, const View& view, int width, int height,
+                              int count) {
     std::uniform_real_distribution<float> place(-1.0f, 1.0f);
     std::bernoulli_distribution red(0.3);
+    double m[16];
+    double p[16];
+    for (int k = 0; k < 16; ++k) {
+        m[k] = static_cast<double>(view.base.m[k]);
+        p[k] = static_cast<double>(view.projection.m[k]);
+    }
+    const ViewFrustum frustum = ViewFrustum::fromMatrices(m, p);
+    const ImpostorFit fit(Matrix4::product(view.projection, view.base), frustum, width, height);
     std::vector<Ball> balls;
-    for (int k = 0; k < count; ++k) {
-        balls.push_back({place(random), place(random), place(random), red(random) ? 1.0f : 0.0f});
+    while (static_cast<int>(balls.size()) < count) {
+        const Ball ball{place(random), place(random), place(random), red(random) ? 1.0f : 0.0f};
+        if (fit.fits(ball.x, ball.y, ball.z, ballRadius)) {
+            balls.push_back(ball);
+        }
     }
     return balls;
 }
@@ -90,6 +104,7 @@ void drawMeshes(const View& view, const std::vector<Ball>& balls) {
 void drawImpostors(SphereImpostors& impostors, const View& view, const std::vector<Ball>& balls,
                    const SphereImpostors::Raster& raster) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    impostors.clearNearest(raster.width, raster.height, 1.0f);
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -178,7 +193,8 @@ TEST_P(SphereImpostorTest, CoversThePixelsOfTheMeshAtItsDepths) {
     std::mt19937 random(31);
     for (int round = 0; round < 4; ++round) {
         const View view = randomView(random, raster.width, raster.height);
-        const std::vector<Ball> balls = randomBalls(random, 2000);
+        const std::vector<Ball> balls =
+            randomBalls(random, view, raster.width, raster.height, 2000);
         const Picture meshes = drawn([&] { drawMeshes(view, balls); });
         const Picture sprites = drawn([&] { drawImpostors(impostors, view, balls, raster); });
         // The spheres cover a good part of the window, both colours among them.
