@@ -47,11 +47,11 @@ layout(r32ui) uniform coherent highp uimage2D nearest;
 std::string sphereImpostorVertexShader(const char* versionLine) {
     return std::string(versionLine) + R"(
 precision highp float;
-layout(location = 0) in vec4 point;
+layout(location = 0) in vec3 point;
 uniform mat4 base;
 uniform mat4 projection;
 uniform mat4 linear;
-uniform vec3 ownColour;
+uniform vec3 runColour;
 // The viewport's scale in x and y, in pixels per unit of normalised device coordinates.
 uniform vec2 viewportScale;
 uniform float radius;
@@ -59,12 +59,12 @@ flat out vec4 centre;
 flat out vec3 shade;
 void main() {
     // The sphere's centre exactly as the mesh's vertex shader places it.
-    vec3 offset = point.xyz;
+    vec3 offset = point;
     vec4 eye = base[0] * offset.x + base[1] * offset.y + base[2] * offset.z + base[3];
     vec4 last = projection[0] * eye.x + projection[1] * eye.y + projection[2] * eye.z +
                 projection[3] * eye.w;
     centre = last;
-    shade = point.w != 0.0 ? vec3(1.0, 0.0, 0.0) : ownColour;
+    shade = runColour;
     // How far the sphere reaches from its centre's image: for a point c + v of it, with |v| no
     // more than the radius, x / w - cx / cw = (cw rx.v - cx rw.v) / (cw (cw + rw.v)).
     vec3 rx = vec3(linear[0].x, linear[1].x, linear[2].x);
@@ -88,11 +88,10 @@ std::string sphereImpostorFragmentShader(const char* versionLine, bool openGlEs,
     return std::string(versionLine) +
            (openGlEs ? "" : "#extension GL_ARB_gpu_shader5 : require\n") +
            (nearestImage ? "#extension GL_ARB_shader_image_load_store : require\n" : "") +
+           "precision highp float;\nprecision highp int;\n" +
            (openGlEs ? esExactness : desktopExactness) +
            (nearestImage ? nearestImageDeclarations : "") +
            "const int meshVertices = " + std::to_string(meshVertices) + ";\n" + R"(
-precision highp float;
-precision highp int;
 flat in vec4 centre;
 flat in vec3 shade;
 uniform mat4 linear;

@@ -23,11 +23,10 @@ const SphereMesh& mesh() {
 } // namespace
 
 std::string SphereImpostors::build(bool openGlEs) {
-    desktop = !openGlEs;
 #ifdef __EMSCRIPTEN__
     passesOverHidden = false;
 #else
-    passesOverHidden = desktop && (GLEW_VERSION_4_4 ||
+    passesOverHidden = !openGlEs && (GLEW_VERSION_4_4 ||
                                    (GLEW_ARB_shader_image_load_store && GLEW_ARB_clear_texture));
 #endif
     const char* versionLine = shaderVersionLine(openGlEs);
@@ -43,7 +42,7 @@ std::string SphereImpostors::build(bool openGlEs) {
     baseUniform = program.uniform("base");
     projectionUniform = program.uniform("projection");
     linearUniformVertex = program.uniform("linear");
-    colourUniform = program.uniform("ownColour");
+    colourUniform = program.uniform("runColour");
     viewportScaleUniform = program.uniform("viewportScale");
     radiusUniform = program.uniform("radius");
     meshClipUniform = program.uniform("meshClip");
@@ -58,7 +57,9 @@ std::string SphereImpostors::build(bool openGlEs) {
 
 void SphereImpostors::release() {
     glDeleteVertexArrays(1, &vertexArray);
-    vertexArray = 0;
+    glDeleteBuffers(1, &countdown);
+    vertexArray = countdown = 0;
+    descending = 0;
     if (nearest != 0) {
         glDeleteTextures(1, &nearest);
     }
@@ -98,9 +99,9 @@ void SphereImpostors::begin(const Matrix4& base, const Matrix4& projection, cons
                             float radius, const Raster& raster) {
     glUseProgram(program.id());
     glBindVertexArray(vertexArray);
-    if (desktop) {
-        glEnable(programPointSize);
-    }
+#ifndef __EMSCRIPTEN__
+    glEnable(programPointSize);
+#endif
     glUniformMatrix4fv(baseUniform, 1, GL_FALSE, base.m);
     glUniformMatrix4fv(projectionUniform, 1, GL_FALSE, projection.m);
     glUniformMatrix4fv(linearUniformVertex, 1, GL_FALSE, linear.m);
@@ -136,22 +137,46 @@ void SphereImpostors::begin(const Matrix4& base, const Matrix4& projection, cons
 }
 
 void SphereImpostors::draw(unsigned buffer, std::size_t stride, std::size_t first,
-                           std::size_t count, const float colour[3]) {
+                           std::size_t count, const float colour[3], bool backwards) {
     glUniform3fv(colourUniform, 1, colour);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(
-        0, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+        0, 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
         reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first * stride)));
-    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
+    if (!backwards) {
+        glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
+    } else {
+        if (count > descending) {
+            // Made for the longest run drawn so far, in whole blocks of a trail.
+            constexpr std::size_t block = 4096;
+            descending = (count + block - 1) / block * block;
+            std::vector<GLuint> numbers(descending);
+            for (std::size_t i = 0; i < descending; ++i) {
+                numbers[i] = static_cast<GLuint>(descending - 1 - i);
+            }
+            if (countdown == 0) {
+                glGenBuffers(1, &countdown);
+            }
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, countdown);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(descending * sizeof(GLuint)), numbers.data(),
+                         GL_STATIC_DRAW);
+        }
+        // The vertex array keeps the element buffer bound.
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, countdown);
+        glDrawElements(GL_POINTS, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(
+                           static_cast<std::uintptr_t>((descending - count) * sizeof(GLuint))));
+    }
     glDisableVertexAttribArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void SphereImpostors::end() {
-    if (desktop) {
-        glDisable(programPointSize);
-    }
+#ifndef __EMSCRIPTEN__
+    glDisable(programPointSize);
+#endif
 #ifndef __EMSCRIPTEN__
     if (passesOverHidden) {
         // The next spheres read what these wrote.

@@ -48,16 +48,19 @@ class SphereImpostors {
     // a target laid out as raster.
     void begin(const Matrix4& base, const Matrix4& projection, const Matrix4& linear, float radius,
                const Raster& raster);
-    // Draws count points of the buffer from first, each x, y, z and whether it is red, at
-    // stride bytes apart, in colour where not red.
+    // Draws count points of the buffer from first, each x, y, z at stride bytes apart, in
+    // colour: from the last to the first where backwards.
     void draw(unsigned buffer, std::size_t stride, std::size_t first, std::size_t count,
-              const float colour[3]);
+              const float colour[3], bool backwards);
     // Leaves GL as drawing without impostors finds it.
     void end();
 
   private:
     ShaderProgram program;
     unsigned vertexArray = 0;
+    // Point numbers counting down from descending - 1 to 0, for the draws backwards.
+    unsigned countdown = 0;
+    std::size_t descending = 0;
     int baseUniform = -1;
     int projectionUniform = -1;
     int linearUniformVertex = -1;
@@ -69,7 +72,6 @@ class SphereImpostors {
     int rowFromUniform = -1;
     int frontNegativeUniform = -1;
     int topLeftUniform = -1;
-    bool desktop = true;
     std::vector<float> clip;
     // The nearest depths drawn, where the context has images (see build).
     bool passesOverHidden = false;

@@ -35,10 +35,14 @@ Picture capture() {
     return picture;
 }
 
-// A sphere to draw: where, and whether it is one of the red points near a target.
+// A sphere to draw: where, packed as a trail's points are, and whether it is one of the red
+// points near a target.
 struct Ball {
     float x, y, z;
-    float red;
+};
+struct Balls {
+    std::vector<Ball> places;
+    std::vector<bool> red;
 };
 
 constexpr float ownColour[3] = {0.25f, 0.5f, 1.0f};
@@ -61,10 +65,11 @@ View randomView(std::mt19937& random, int width, int height) {
 
 // Spheres around the origin, the scene's middle, which the view looks at from 4 units away:
 // close enough to one another to cross, those that the impostor draws.
-std::vector<Ball> randomBalls(std::mt19937& random, const View& view, int width, int height,
-                              int count) {
+Balls randomBalls(std::mt19937& random, const View& view, int width, int height, int count) {
     std::uniform_real_distribution<float> place(-1.0f, 1.0f);
-    std::bernoulli_distribution red(0.3);
+    // Runs of each colour, as a trail's are, of a few points each.
+    std::bernoulli_distribution turnsRed(0.1);
+    std::bernoulli_distribution staysRed(0.7);
     double m[16];
     double p[16];
     for (int k = 0; k < 16; ++k) {
@@ -73,47 +78,61 @@ std::vector<Ball> randomBalls(std::mt19937& random, const View& view, int width,
     }
     const ViewFrustum frustum = ViewFrustum::fromMatrices(m, p);
     const ImpostorFit fit(Matrix4::product(view.projection, view.base), frustum, width, height);
-    std::vector<Ball> balls;
-    while (static_cast<int>(balls.size()) < count) {
-        const Ball ball{place(random), place(random), place(random), red(random) ? 1.0f : 0.0f};
+    Balls balls;
+    bool red = false;
+    while (static_cast<int>(balls.places.size()) < count) {
+        const Ball ball{place(random), place(random), place(random)};
         if (fit.fits(ball.x, ball.y, ball.z, ballRadius)) {
-            balls.push_back(ball);
+            red = red ? staysRed(random) : turnsRed(random);
+            balls.places.push_back(ball);
+            balls.red.push_back(red);
         }
     }
     return balls;
 }
 
-void drawMeshes(const View& view, const std::vector<Ball>& balls) {
+void drawMeshes(const View& view, const Balls& balls) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(view.projection.m);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(view.base.m);
     glEnable(GL_CULL_FACE);
-    for (const Ball& ball : balls) {
-        if (ball.red != 0.0f) {
+    for (std::size_t k = 0; k < balls.places.size(); ++k) {
+        if (balls.red[k]) {
             glColor3f(1.0f, 0.0f, 0.0f);
         } else {
             glColor3f(ownColour[0], ownColour[1], ownColour[2]);
         }
-        drawPlainSphere(ball.x, ball.y, ball.z);
+        drawPlainSphere(balls.places[k].x, balls.places[k].y, balls.places[k].z);
     }
     glDisable(GL_CULL_FACE);
 }
 
-void drawImpostors(SphereImpostors& impostors, const View& view, const std::vector<Ball>& balls,
-                   const SphereImpostors::Raster& raster) {
+// Each run of one colour in one draw, from its first point to its last or backwards: the order
+// within a run of one colour changes nothing in the picture.
+void drawImpostors(SphereImpostors& impostors, const View& view, const Balls& balls,
+                   const SphereImpostors::Raster& raster, bool backwards) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     impostors.clearNearest(raster.width, raster.height, 1.0f);
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(balls.size() * sizeof(Ball)),
-                 balls.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(balls.places.size() * sizeof(Ball)),
+                 balls.places.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     impostors.begin(view.base, view.projection, Matrix4::product(view.projection, view.base),
                     static_cast<float>(ballRadius), raster);
-    impostors.draw(buffer, sizeof(Ball), 0, balls.size(), ownColour);
+    const float red[3] = {1.0f, 0.0f, 0.0f};
+    for (std::size_t first = 0; first < balls.places.size();) {
+        std::size_t end = first + 1;
+        while (end < balls.places.size() && balls.red[end] == balls.red[first]) {
+            ++end;
+        }
+        impostors.draw(buffer, sizeof(Ball), first, end - first, balls.red[first] ? red : ownColour,
+                       backwards);
+        first = end;
+    }
     impostors.end();
     glDeleteBuffers(1, &buffer);
 }
@@ -193,17 +212,46 @@ TEST_P(SphereImpostorTest, CoversThePixelsOfTheMeshAtItsDepths) {
     std::mt19937 random(31);
     for (int round = 0; round < 4; ++round) {
         const View view = randomView(random, raster.width, raster.height);
-        const std::vector<Ball> balls =
-            randomBalls(random, view, raster.width, raster.height, 2000);
+        const Balls balls = randomBalls(random, view, raster.width, raster.height, 2000);
         const Picture meshes = drawn([&] { drawMeshes(view, balls); });
-        const Picture sprites = drawn([&] { drawImpostors(impostors, view, balls, raster); });
         // The spheres cover a good part of the window, both colours among them.
         EXPECT_GT(coveredPixels(meshes), 100000) << "round " << round;
         EXPECT_GT(meshes.colour.count({255, 0, 0}), 10000) << "round " << round;
-        const Differences d = compare(meshes, sprites);
-        EXPECT_EQ(d.colour, 0) << "round " << round;
-        EXPECT_EQ(d.depth, 0) << "round " << round;
+        for (const bool backwards : {false, true}) {
+            const Picture sprites =
+                drawn([&] { drawImpostors(impostors, view, balls, raster, backwards); });
+            const Differences d = compare(meshes, sprites);
+            EXPECT_EQ(d.colour, 0) << "round " << round << (backwards ? ", backwards" : "");
+            EXPECT_EQ(d.depth, 0) << "round " << round << (backwards ? ", backwards" : "");
+        }
     }
+}
+
+// The OpenGL ES shaders (the page's), which desktop GL compiles too: without precise and the
+// exact multiply-adds their depths may round differently (a quarter of them by a step here), but
+// they draw the same spheres, a pixel or so apart where spheres of both colours cross.
+TEST(SphereImpostor, DrawsNearlyTheSameFromTheOpenGlEsShaders) {
+    SphereImpostors impostors;
+    ASSERT_EQ(impostors.build(true), "");
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    SphereImpostors::Raster raster;
+    raster.width = viewport[2];
+    raster.height = viewport[3];
+    raster.frontNegative = false;
+    raster.topLeft = false;
+    glEnable(GL_DEPTH_TEST);
+    std::mt19937 random(17);
+    const View view = randomView(random, raster.width, raster.height);
+    const Balls balls = randomBalls(random, view, raster.width, raster.height, 2000);
+    drawMeshes(view, balls);
+    const Picture meshes = capture();
+    drawImpostors(impostors, view, balls, raster, false);
+    const Picture sprites = capture();
+    const Differences d = compare(meshes, sprites);
+    EXPECT_LT(d.colour, coveredPixels(meshes) / 1000);
+    impostors.release();
+    glDisable(GL_DEPTH_TEST);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, SphereImpostorTest,
