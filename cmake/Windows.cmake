@@ -86,3 +86,37 @@ add_link_options(
 # The zip that scripts/windows.sh packs, and the folder in it, by one name.
 set(PROJECTILES_WINDOWS_PACKAGE projectiles-${PROJECT_VERSION}-windows-x86_64
     CACHE INTERNAL "The name of the Windows zip and of the folder it holds")
+
+# The program's manifest, icon and version details, which Windows reads from the executable
+# itself, compiled by windres from a resource script that the build fills in.
+enable_language(RC)
+include(${CMAKE_CURRENT_LIST_DIR}/ProjectIcon.cmake)
+if(NOT PROJECTILES_IMAGEMAGICK)
+    message(FATAL_ERROR "No ImageMagick, which makes the Windows program's icon: "
+                        "install imagemagick")
+endif()
+
+function(projectilesWindowsResources target)
+    set(folder ${CMAKE_CURRENT_BINARY_DIR}/resources)
+    set(icon ${folder}/projectiles.ico)
+    # Windows shows a program's icon at 16 and 24 pixels in lists and title bars, at 32 and 48 in
+    # Explorer's views and Alt-Tab, and at 256 in Explorer's largest.
+    projectilesIconIco(${icon} 16 24 32 48 256)
+    set(manifest ${PROJECT_SOURCE_DIR}/packaging/windows/projectiles.manifest)
+
+    # The version resource has four numbers where the project's version has three.
+    set(versionNumbers
+        "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+    file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1)
+    # A resource script's string writes a quotation mark twice.
+    string(REPLACE "\"" "\"\"" copyright "${copyright}")
+    # Task Manager and the file's Properties show this as the program's name.
+    set(fileDescription "Projectiles, an interactive 3-D physics demonstration")
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/projectiles.rc.in
+        ${folder}/projectiles.rc @ONLY)
+
+    target_sources(${target} PRIVATE ${folder}/projectiles.rc ${icon})
+    # windres reads both files, which CMake's scan of the script's includes does not see.
+    set_source_files_properties(${folder}/projectiles.rc PROPERTIES
+        OBJECT_DEPENDS "${icon};${manifest}")
+endfunction()

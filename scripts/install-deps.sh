@@ -21,8 +21,10 @@ while [[ $# -gt 0 ]]; do
     # The program tests ask the X server, through its X-Resource extension, which process owns
     # a window.
     --test) packages+=(libgtest-dev libbenchmark-dev xvfb xdotool valgrind libxres-dev) ;;
-    # CPack asks dpkg-shlibdeps for the dependencies and file which files are programs.
-    --package) packages+=(dpkg-dev file lintian) ;;
+    # CPack asks dpkg-shlibdeps for the dependencies and file which files are programs;
+    # ImageMagick scales the icon to the theme's sizes, and the check validates the software
+    # centres' metainfo and the desktop entry and reads the metainfo with Python.
+    --package) packages+=(dpkg-dev file lintian imagemagick appstream desktop-file-utils python3) ;;
     # Emscripten builds the web page; its JavaScript optimiser needs the acorn parser.
     --web) packages+=(emscripten node-acorn) ;;
     # The page tests drive Debian's Chromium with a driver from the npm registry. npm comes with

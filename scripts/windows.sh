@@ -15,10 +15,12 @@ if [[ "${1:-}" == "--tests" ]]; then
     shift
 fi
 
-# The cross compiler (with its strip), Debian's tools to unpack the source packages of freeglut
-# and GLEW, and zip; for the tests also GoogleTest's sources and Wine, which runs what is built.
-packages=(g++-mingw-w64-x86-64 dpkg-dev zip)
-[[ $tests == ON ]] && packages+=(googletest wine64 wine)
+# The cross compiler (with its strip and windres), Debian's tools to unpack the source packages of
+# freeglut and GLEW, ImageMagick, which makes the program's icon, and zip; for the tests also
+# GoogleTest's sources, Wine, which runs what is built, pefile, with which the checks read the
+# program's resources, and the X tools that read its window's icon.
+packages=(g++-mingw-w64-x86-64 dpkg-dev imagemagick zip)
+[[ $tests == ON ]] && packages+=(googletest wine64 wine python3-pefile x11-utils)
 scripts/install-deps.sh "${packages[@]}"
 
 freeglut=$(scripts/windows-freeglut.sh)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Debian package that scripts/package.sh made from the build folder given: lintian
 # finds no error or warning in it, it holds exactly the files that `cmake --install` installs,
-# and the program unpacked from it opens its window on the current X display and quits with
-# Esc, status 0. Usage: check-package.sh BUILD_FOLDER PACKAGE.deb
+# what the software centres read of it is valid (check-software-centre.sh), and the program
+# unpacked from it opens its window on the current X display and quits with Esc, status 0.
+# Usage: check-package.sh BUILD_FOLDER PACKAGE.deb
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/program.sh
@@ -28,6 +29,7 @@ fi
 echo "dpkg-deb --contents lists the $(wc -l <"$work/packaged.list") files cmake --install installs"
 
 dpkg-deb --extract "$deb" "$work/unpacked"
+tests/packaging/check-software-centre.sh "$work/unpacked" "$(dpkg-deb --field "$deb" Version)"
 "$work/unpacked/usr/bin/projectiles" >/dev/null &
 program=$!
 window=$(program_window "$program")

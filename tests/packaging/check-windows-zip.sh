@@ -3,10 +3,12 @@
 # exactly the program, the readme, the licence and the third-party notices, in one folder named
 # as the zip; the text files have CRLF line ends throughout, the readme and the licence as the
 # repository has them otherwise; the program is the build's own, stripped: the same code, no
-# symbol table and no debugging sections. (The program unpacked from it runs under Wine in the
+# symbol table and no debugging sections; its resources, read back, are its manifest, its icon
+# and the project's version details. (The program unpacked from it runs under Wine in the
 # Windows build's tests.) Usage: check-windows-zip.sh BUILD_FOLDER ZIP
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source scripts/lib/program.sh
 
 build=$1
 zip=$(realpath "$2")
@@ -55,3 +57,8 @@ if ! x86_64-w64-mingw32-objdump -t "$program" | grep -q '^no symbols$' ||
     exit 1
 fi
 echo "the zip's program is $build/projectiles.exe stripped: no symbols and no debugging sections"
+
+# Stripping keeps the resources, which Windows reads from the file itself.
+echo "the zip's program's resources:"
+version=$(cached_value "$build" CMAKE_PROJECT_VERSION)
+tests/packaging/check-windows-resources.py "$program" "$version" LICENSE

@@ -73,7 +73,9 @@ class WindowsProgramTest : public ::testing::Test {
 };
 
 // Windows places a window by its frame: GLUT's (0, 0) is the frame's corner, and the drawing
-// area of 1680 by 1050 lies inside the frame's border and title bar.
+// area of 1680 by 1050 lies inside the frame's border and title bar, which freeglut adds to the
+// size asked for. The program's manifest declares it DPI-aware, so that a scaled display keeps
+// those real pixels too (Wine takes every process as aware, whatever its manifest says).
 TEST_F(WindowsProgramTest, OpensItsFramedWindowAtTheTopLeft) {
     EXPECT_EQ(run.windowTitle(), programTitle);
     const ScreenRect frame = run.frame();

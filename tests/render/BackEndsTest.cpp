@@ -282,6 +282,30 @@ TEST_F(BackEnds, CutWideLinesAtTheNearPlaneAndNowhereElse) {
     EXPECT_EQ(fixed.differingPixels(drawn), 0);
 }
 
+// The wide lines' depth clamp is the batched back end's alone: a frame drawn after them, through
+// either back end, cuts its spheres at the near plane as it would in a fresh context. Left on,
+// the half of a sphere in front of the plane would be drawn too, clamped to the plane's depth.
+TEST_F(BackEnds, LeaveTheWideLinesDepthClampOffForTheFramesAfter) {
+    clock.flyAndStop(flightUpdates);
+    *aimGizmo.tip = Vector3(-3.0f, 2.0f, 1.0f);
+    // On the arc aimed at (5, 1, -4), looking along it, the near plane through a point.
+    const Trail& arc = projectiles[7].trail;
+    const CameraPose nearCut = lookingAlong(arc[20], arc[21], 0.1);
+    const auto nearCutFrames = [&] {
+        applyPose(nearCut);
+        return std::vector<BackBuffer>{frameThrough(fixedFunction), frameThrough(*batched)};
+    };
+    glDisable(GL_DEPTH_CLAMP);
+    const std::vector<BackBuffer> fresh = nearCutFrames();
+    // Another view, so that the next frame draws its lasting layer anew, and the rope and the
+    // gizmo, wide, in view.
+    applyPose(defaultPose);
+    frameThrough(*batched);
+    const std::vector<BackBuffer> after = nearCutFrames();
+    EXPECT_EQ(fresh[0].differingPixels(after[0]), 0) << "fixed-function";
+    EXPECT_EQ(fresh[1].differingPixels(after[1]), 0) << "batched";
+}
+
 // A browser may take the context away and give it back empty; in the meantime frames send GL
 // nothing, and afterwards the back end's objects are made again from what the program holds, so
 // the next frame is the one it would have been.

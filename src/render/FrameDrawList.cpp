@@ -1,0 +1,150 @@
+#include "render/FrameDrawList.h"
+
+#include "ballistics/Projectile.h"
+#include "render/BallSphere.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool sameMatrix(const Matrix4& a, const Matrix4& b, int columns) {
+    return std::memcmp(a.m, b.m, sizeof(float) * 4 * static_cast<std::size_t>(columns)) == 0;
+}
+
+ViewFrustum frustumOf(const Matrix4& modelView, const Matrix4& projection) {
+    double m[16];
+    double p[16];
+    for (int k = 0; k < 16; ++k) {
+        m[k] = static_cast<double>(modelView.m[k]);
+        p[k] = static_cast<double>(projection.m[k]);
+    }
+    return ViewFrustum::fromMatrices(m, p);
+}
+
+std::size_t lastingPointsOf(const Projectile& projectile) {
+    const std::size_t size = projectile.trail.size();
+    return size > 0 ? size - 1 : 0;
+}
+
+} // namespace
+
+bool FrameDrawList::empty() const {
+    return thinLines.empty() && wideLines.empty() && ringInstances.empty() && balls.empty() &&
+           trails.empty();
+}
+
+void FrameDrawList::forgetDraws() {
+    views.clear();
+    thinLines.clear();
+    wideLines.clear();
+    ringInstances.clear();
+    ringRuns.clear();
+    balls.clear();
+    trails.clear();
+}
+
+std::size_t FrameDrawList::viewFor(const Matrix4& base, const Matrix4& projection,
+                                   const Matrix4& linear) {
+    // The shaders read only the first three columns of the linear part.
+    for (std::size_t v = views.size(); v-- > 0;) {
+        const View& view = views[v];
+        if (sameMatrix(view.base, base, 4) && sameMatrix(view.projection, projection, 4) &&
+            sameMatrix(view.linear, linear, 3)) {
+            return v;
+        }
+    }
+    views.push_back({base, projection, linear, frustumOf(base, projection)});
+    return views.size() - 1;
+}
+
+std::vector<ShapeInstance> FrameDrawList::instances() const {
+    std::vector<ShapeInstance> all(ringInstances);
+    for (const Ball& ball : balls) {
+        all.push_back(ball.instance);
+    }
+    return all;
+}
+
+std::vector<FrameDrawList::InstanceRun> FrameDrawList::ballRuns(bool culled) const {
+    std::vector<InstanceRun> runs;
+    const std::size_t ringCount = ringInstances.size();
+    for (std::size_t b = 0; b < balls.size();) {
+        if (balls[b].culled != culled) {
+            ++b;
+            continue;
+        }
+        InstanceRun run{balls[b].view, ringCount + b, 1, Torus{}};
+        while (b + run.count < balls.size() && balls[b + run.count].culled == culled &&
+               balls[b + run.count].view == run.view) {
+            ++run.count;
+        }
+        runs.push_back(run);
+        b += run.count;
+    }
+    return runs;
+}
+
+std::vector<std::size_t> FrameDrawList::lastingPoints() const {
+    std::vector<std::size_t> points;
+    for (const TrailDraw& trail : trails) {
+        points.push_back(lastingPointsOf(*trail.projectile));
+    }
+    return points;
+}
+
+std::vector<FrameDrawList::TrailRun>
+FrameDrawList::lastingTrailRuns(const std::vector<std::size_t>& from) const {
+    std::vector<TrailRun> runs;
+    for (std::size_t t = 0; t < trails.size(); ++t) {
+        addTrailRuns(trails[t], from.empty() ? 0 : from[t], lastingPointsOf(*trails[t].projectile),
+                     runs);
+    }
+    return runs;
+}
+
+std::vector<FrameDrawList::TrailRun> FrameDrawList::newestTrailRuns() const {
+    std::vector<TrailRun> runs;
+    for (const TrailDraw& trail : trails) {
+        addTrailRuns(trail, lastingPointsOf(*trail.projectile), trail.projectile->trail.size(),
+                     runs);
+    }
+    return runs;
+}
+
+void FrameDrawList::addTrailRuns(const TrailDraw& draw, std::size_t first, std::size_t end,
+                                 std::vector<TrailRun>& runs) const {
+    // Runs of the trail wholly out of view are passed over by their boxes, single points by
+    // their spheres; what is left goes in runs of consecutive points that are all culled or all
+    // drawn whole.
+    const Trail& trail = draw.projectile->trail;
+    const float* own = draw.projectile->color;
+    const ViewFrustum& frustum = views[draw.view].frustum;
+    const double radius = static_cast<double>(ballSphereRadius);
+    for (std::size_t run = first / Trail::runLength; run < trail.runCount(); ++run) {
+        const std::size_t runStart = std::max(first, run * Trail::runLength);
+        const std::size_t runEnd = std::min(end, (run + 1) * Trail::runLength);
+        if (runStart >= runEnd) {
+            break;
+        }
+        if (frustum.excludesBox(trail.runBounds(run), radius)) {
+            continue;
+        }
+        for (std::size_t i = runStart; i < runEnd; ++i) {
+            const TrailPoint& p = trail[i];
+            if (frustum.excludesSphere(p.x, p.y, p.z, radius)) {
+                continue;
+            }
+            const bool culled = frustum.sphereBeyondNearPlane(p.x, p.y, p.z, radius);
+            if (!runs.empty()) {
+                TrailRun& last = runs.back();
+                if (last.buffer == draw.buffer && last.view == draw.view && last.culled == culled &&
+                    last.first + last.count == i) {
+                    ++last.count;
+                    continue;
+                }
+            }
+            runs.push_back({draw.view, draw.buffer, i, 1, culled, {own[0], own[1], own[2]}});
+        }
+    }
+}
