@@ -1,7 +1,9 @@
 #include "render/FrameDrawList.h"
 
+#include "ballistics/NearTarget.h"
 #include "ballistics/Projectile.h"
 #include "render/BallSphere.h"
+#include "render/ImpostorFit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -116,10 +118,13 @@ void FrameDrawList::addTrailRuns(const TrailDraw& draw, std::size_t first, std::
                                  std::vector<TrailRun>& runs) const {
     // Runs of the trail wholly out of view are passed over by their boxes, single points by
     // their spheres; what is left goes in runs of consecutive points that are all culled or all
-    // drawn whole.
-    const Trail& trail = draw.projectile->trail;
-    const float* own = draw.projectile->color;
-    const ViewFrustum& frustum = views[draw.view].frustum;
+    // drawn whole, and apart from them those that the impostor draws, in runs of one colour.
+    const Projectile& projectile = *draw.projectile;
+    const Trail& trail = projectile.trail;
+    const float* own = projectile.color;
+    const View& view = views[draw.view];
+    const ViewFrustum& frustum = view.frustum;
+    const ImpostorFit fit(view.linear, frustum, canvas.width, canvas.height);
     const double radius = static_cast<double>(ballSphereRadius);
     for (std::size_t run = first / Trail::runLength; run < trail.runCount(); ++run) {
         const std::size_t runStart = std::max(first, run * Trail::runLength);
@@ -136,15 +141,27 @@ void FrameDrawList::addTrailRuns(const TrailDraw& draw, std::size_t first, std::
                 continue;
             }
             const bool culled = frustum.sphereBeyondNearPlane(p.x, p.y, p.z, radius);
+            const bool impostor = culled && fit.fits(p.x, p.y, p.z, radius);
+            // The impostor takes its colour from the run: a red point starts a red run.
+            const bool red = impostor && nearTarget(Vector3(p.x, p.y, p.z), projectile.target);
+            const float colour[3] = {red ? 1.0f : own[0], red ? 0.0f : own[1], red ? 0.0f : own[2]};
             if (!runs.empty()) {
                 TrailRun& last = runs.back();
                 if (last.buffer == draw.buffer && last.view == draw.view && last.culled == culled &&
-                    last.first + last.count == i) {
+                    last.impostor == impostor && last.first + last.count == i &&
+                    std::memcmp(last.colour, colour, sizeof colour) == 0) {
                     ++last.count;
                     continue;
                 }
             }
-            runs.push_back({draw.view, draw.buffer, i, 1, culled, {own[0], own[1], own[2]}});
+            runs.push_back({draw.view,
+                            draw.buffer,
+                            i,
+                            1,
+                            culled,
+                            {colour[0], colour[1], colour[2]},
+                            impostor,
+                            &trail});
         }
     }
 }

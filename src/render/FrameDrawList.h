@@ -8,6 +8,7 @@
 #include <vector>
 
 class Projectile;
+class Trail;
 
 // What one frame of the batched back end draws, gathered from the drawing calls and waiting to
 // be sent: plain data that no GL call touches, in the order GL is to draw it. The canvas it is
@@ -67,7 +68,8 @@ class FrameDrawList {
         unsigned buffer;
         std::size_t view;
     };
-    // Consecutive points of one trail drawn together, all culled or all whole.
+    // Consecutive points of one trail drawn together, all culled or all whole. Those drawn as
+    // impostors (see ImpostorFit) go in runs of their own, of one colour each.
     struct TrailRun {
         std::size_t view;
         unsigned buffer;
@@ -75,6 +77,8 @@ class FrameDrawList {
         std::size_t count;
         bool culled;
         float colour[3]; // the projectile's: every point not near the target
+        bool impostor = false;
+        const Trail* trail = nullptr;
     };
 
     Canvas canvas;

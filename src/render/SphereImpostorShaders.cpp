@@ -40,6 +40,8 @@ float fused(float a, float b, float c) {
 const char* const nearestImageDeclarations = R"(
 #define NEAREST_IMAGE
 layout(r32ui) uniform coherent highp uimage2D nearest;
+// Whether the image is there, the target's size, for this draw.
+uniform bool passOver;
 )";
 
 } // namespace
@@ -257,7 +259,8 @@ void main() {
     vec3 rz = vec3(linear[0].z, linear[1].z, linear[2].z);
     float roundDepth = (dot(rz, hit) + centre.z) / (dot(rw, hit) + centre.w) * 0.5 + 0.5;
     ivec2 texel = ivec2(gl_FragCoord.xy);
-    if (roundDepth * (1.0 - 1.0 / 1048576.0) > uintBitsToFloat(imageLoad(nearest, texel).x)) {
+    if (passOver &&
+        roundDepth * (1.0 - 1.0 / 1048576.0) > uintBitsToFloat(imageLoad(nearest, texel).x)) {
         discard;
     }
 #endif
@@ -285,7 +288,9 @@ void main() {
             gl_FragDepth = depth;
             pixel = vec4(shade, 1.0);
 #ifdef NEAREST_IMAGE
-            imageAtomicMin(nearest, texel, floatBitsToUint(depth));
+            if (passOver) {
+                imageAtomicMin(nearest, texel, floatBitsToUint(depth));
+            }
 #endif
             return;
         }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -24,16 +25,16 @@ const SphereMesh& mesh() {
 
 std::string SphereImpostors::build(bool openGlEs) {
 #ifdef __EMSCRIPTEN__
-    passesOverHidden = false;
+    nearestImage = false;
 #else
-    passesOverHidden = !openGlEs && (GLEW_VERSION_4_4 ||
-                                   (GLEW_ARB_shader_image_load_store && GLEW_ARB_clear_texture));
+    nearestImage = !openGlEs && (GLEW_VERSION_4_4 ||
+                                 (GLEW_ARB_shader_image_load_store && GLEW_ARB_clear_texture));
 #endif
     const char* versionLine = shaderVersionLine(openGlEs);
     const SphereMesh& sphere = mesh();
     std::string failure =
         program.make("sphere impostor", sphereImpostorVertexShader(versionLine),
-                     sphereImpostorFragmentShader(versionLine, openGlEs, passesOverHidden,
+                     sphereImpostorFragmentShader(versionLine, openGlEs, nearestImage,
                                                   static_cast<int>(sphere.points.size())));
     if (!failure.empty()) {
         return failure;
@@ -50,6 +51,7 @@ std::string SphereImpostors::build(bool openGlEs) {
     rowFromUniform = program.uniform("rowFrom");
     frontNegativeUniform = program.uniform("frontNegative");
     topLeftUniform = program.uniform("topLeft");
+    passOverUniform = program.uniform("passOver");
     (void)id;
     glGenVertexArrays(1, &vertexArray);
     return failure;
@@ -68,30 +70,42 @@ void SphereImpostors::release() {
     program.release();
 }
 
-void SphereImpostors::clearNearest(int width, int height, float depth) {
+void SphereImpostors::clearNearest(int width, int height) {
 #ifndef __EMSCRIPTEN__
-    if (!passesOverHidden) {
+    if (!nearestImage) {
         return;
     }
     if (width != nearestWidth || height != nearestHeight) {
         if (nearest != 0) {
             glDeleteTextures(1, &nearest);
+            nearest = 0;
+        }
+        nearestWidth = width;
+        nearestHeight = height;
+        // A target larger than any texture, or an empty one, has no image: nothing is passed
+        // over there.
+        GLint largest = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+        if (width <= 0 || height <= 0 || width > largest || height > largest) {
+            return;
         }
         glGenTextures(1, &nearest);
         glBindTexture(GL_TEXTURE_2D, nearest);
         glTexStorage2D(GL_TEXTURE_2D, 1, GL_R32UI, width, height);
         glBindTexture(GL_TEXTURE_2D, 0);
-        nearestWidth = width;
-        nearestHeight = height;
     }
+    if (nearest == 0) {
+        return;
+    }
+    // An infinite depth, which no fragment lies behind, whatever the target's depth holds.
+    const float infinite = std::numeric_limits<float>::infinity();
     GLuint bits = 0;
-    static_assert(sizeof bits == sizeof depth, "a depth's bits fit the image's texel");
-    std::memcpy(&bits, &depth, sizeof bits);
+    static_assert(sizeof bits == sizeof infinite, "a depth's bits fit the image's texel");
+    std::memcpy(&bits, &infinite, sizeof bits);
     glClearTexImage(nearest, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, &bits);
 #else
     (void)width;
     (void)height;
-    (void)depth;
 #endif
 }
 
@@ -130,8 +144,11 @@ void SphereImpostors::begin(const Matrix4& base, const Matrix4& projection, cons
     glUniform1i(frontNegativeUniform, raster.frontNegative ? 1 : 0);
     glUniform1i(topLeftUniform, raster.topLeft ? 1 : 0);
 #ifndef __EMSCRIPTEN__
-    if (passesOverHidden) {
-        glBindImageTexture(0, nearest, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);
+    if (nearestImage) {
+        const bool passOver =
+            nearest != 0 && nearestWidth == raster.width && nearestHeight == raster.height;
+        glUniform1i(passOverUniform, passOver ? 1 : 0);
+        glBindImageTexture(0, passOver ? nearest : 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);
     }
 #endif
 }
@@ -178,7 +195,7 @@ void SphereImpostors::end() {
     glDisable(programPointSize);
 #endif
 #ifndef __EMSCRIPTEN__
-    if (passesOverHidden) {
+    if (nearestImage) {
         // The next spheres read what these wrote.
         glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT);
         glBindImageTexture(0, 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);

@@ -10,19 +10,21 @@
 // Trail points drawn as impostors of GLUT's 10-slice, 10-stack sphere: one point sprite each,
 // whose fragments cover the pixels, at the depths, that the mesh's front faces would, so that a
 // software rasteriser's vertex stage sees one vertex per sphere rather than ninety-two. For
-// spheres wholly in view, beyond the near plane, and small enough on screen (see fits). GL's
-// names are plain unsigned ints, so that this header needs no GL header.
+// spheres wholly in view, beyond the near plane, and small enough on screen (see ImpostorFit).
+// GL's names are plain unsigned ints, so that this header needs no GL header.
 class SphereImpostors {
   public:
     // How the rasteriser lays out the target drawn into: rows counted from the top, and what
-    // gl_FragCoord's rows are in them; which winding the front faces take there, and which edges
-    // it fills.
+    // gl_FragCoord's rows are in them; whether the front faces come with a negative area there,
+    // and whether it fills an edge level with a row when the triangle lies below it. The
+    // defaults are Mesa's for a window, and for a framebuffer whose clip space GL turns over to
+    // match it: counter-clockwise front faces, and the edges on their bottom side filled.
     struct Raster {
         int width = 1;
         int height = 1;
         bool fragRowsFromTop = false;
-        bool frontNegative = true;
-        bool topLeft = true;
+        bool frontNegative = false;
+        bool topLeft = false;
     };
 
     SphereImpostors() = default;
@@ -35,14 +37,13 @@ class SphereImpostors {
     std::string build(bool openGlEs);
     void release();
 
-    // The nearest depths drawn are forgotten, for a target of this size whose depth was just
-    // cleared to depth: the next spheres are drawn as into an empty target. Needed before the
-    // first spheres drawn into a cleared target, and whenever its depth is cleared.
-    void clearNearest(int width, int height, float depth);
-
-    // The largest sphere, in pixels across, drawn as an impostor: the fragment shader's sums of
-    // 1/256-pixel products keep to 32 bits below it.
-    static constexpr float largestPixels = 60.0f;
+    // The nearest depths drawn are forgotten, for a target of this size: the spheres that follow
+    // pass over none of their fragments until they have drawn some. Needed before the first
+    // spheres drawn into a target, and whenever its depth is cleared or drawn over otherwise.
+    void clearNearest(int width, int height);
+    // Whether fragments behind the nearest depths drawn are passed over: then spheres of one
+    // colour are cheapest drawn nearest first.
+    bool passesOverHidden() const { return nearestImage; }
 
     // Starts drawing spheres of radius with a view's matrices (linear = projection x base) into
     // a target laid out as raster.
@@ -72,9 +73,10 @@ class SphereImpostors {
     int rowFromUniform = -1;
     int frontNegativeUniform = -1;
     int topLeftUniform = -1;
+    int passOverUniform = -1;
     std::vector<float> clip;
     // The nearest depths drawn, where the context has images (see build).
-    bool passesOverHidden = false;
+    bool nearestImage = false;
     unsigned nearest = 0;
     int nearestWidth = 0;
     int nearestHeight = 0;

@@ -41,10 +41,10 @@ namespace {
 
 // What the batched back end has asked of GL since the counts were last reset.
 struct GlCalls {
-    std::size_t bytesUpdated = 0;  // glBufferSubData: trail points sent
-    int drawCalls = 0;             // glDrawArrays and glDrawElementsInstanced
-    long spheres = 0;              // spheres drawn, in instances of one or of a batch
-    long rings = 0;                // instances of the ring's lines drawn
+    std::size_t bytesUpdated = 0; // glBufferSubData: trail points sent
+    int drawCalls = 0;            // glDrawArrays, glDrawElements and glDrawElementsInstanced
+    long spheres = 0;             // spheres drawn, in instances of one or of a batch, or points
+    long rings = 0;               // instances of the ring's lines drawn
 };
 GlCalls calls;
 
@@ -71,11 +71,24 @@ void GLAPIENTRY countDrawElementsInstanced(GLenum mode, GLsizei count, GLenum ty
 
 } // namespace
 
+// The sphere impostor draws a sphere as a point, in order or backwards through a list of point
+// numbers.
 extern "C" {
 void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
 void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     ++calls.drawCalls;
+    if (mode == GL_POINTS) {
+        calls.spheres += count;
+    }
     __real_glDrawArrays(mode, first, count);
+}
+void __real_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
+void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+    ++calls.drawCalls;
+    if (mode == GL_POINTS) {
+        calls.spheres += count;
+    }
+    __real_glDrawElements(mode, count, type, indices);
 }
 }
 
@@ -99,8 +112,8 @@ class BackEnds : public ::testing::Test {
         realDrawElementsInstanced = glDrawElementsInstanced;
         glDrawElementsInstanced = countDrawElementsInstanced;
         // Each back end learns the window's size as the program's would, at a reshape.
-        for (Renderer* renderer : {static_cast<Renderer*>(&fixedFunction),
-                                   static_cast<Renderer*>(batched.get())}) {
+        for (Renderer* renderer :
+             {static_cast<Renderer*>(&fixedFunction), static_cast<Renderer*>(batched.get())}) {
             const RendererOverride use(*renderer);
             onReshape(1680, 1050);
         }
@@ -364,8 +377,8 @@ TEST_F(BackEnds, DrawAFrameInAHandfulOfCallsWithOnlyTheSpheresInView) {
         EXPECT_LT(calls.spheres, spheres / 2) << "most of the trails are out of view";
         EXPECT_EQ(calls.rings, projectileCount);
         // The lines, the rings, the balls, and for each trail's run in view its whole batches of
-        // spheres and the few left over.
-        EXPECT_LE(calls.drawCalls, 3 * projectileCount) << calls.spheres << " spheres";
+        // spheres and the few left over, or its impostors, a call for each colour and stretch.
+        EXPECT_LE(calls.drawCalls, 5 * projectileCount) << calls.spheres << " spheres";
     }
 }
 

@@ -114,7 +114,7 @@ void drawMeshes(const View& view, const Balls& balls) {
 void drawImpostors(SphereImpostors& impostors, const View& view, const Balls& balls,
                    const SphereImpostors::Raster& raster, bool backwards) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    impostors.clearNearest(raster.width, raster.height, 1.0f);
+    impostors.clearNearest(raster.width, raster.height);
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
