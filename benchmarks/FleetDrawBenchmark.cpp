@@ -5,7 +5,8 @@
 #include "app/Camera.h"
 #include "app/Fleet.h"
 #include "app/Window.h"
-#include "render/FixedFunctionRenderer.h"
+#include "render/Matrix4.h"
+#include "render/ViewFrustum.h"
 #include "support/CameraPose.h"
 #include "support/PlainFrame.h"
 #include "support/SteadyFleetClock.h"
@@ -19,8 +20,11 @@
 
 namespace {
 
-constexpr int windowWidth = 1680;  // pixels, the program's window
-constexpr int windowHeight = 1050; // pixels
+constexpr int windowWidth = 1680;           // pixels, the program's window
+constexpr int windowHeight = 1050;          // pixels
+constexpr double fieldOfViewDegrees = 45.0; // vertical, the program's
+constexpr double nearPlane = 0.1;           // scene units from the eye
+constexpr double farPlane = 100.0;          // scene units from the eye
 
 // The program's start-up view, and one zoomed out and tilted down over the launch so that the
 // arcs and the first seconds of every fall are in view.
@@ -41,9 +45,28 @@ long growTrails(SteadyFleetClock& clock, long points) {
     return held;
 }
 
-// How many trail points lie at least partly in the view that the last frame left current.
+// The frustum of the camera's view with the program's projection, from matrices built as GL
+// builds them: the batched back end keeps no fixed-function matrices that could be read back.
+ViewFrustum cameraView() {
+    Matrix4 modelView = Matrix4::identity();
+    modelView.translate(0.0f, 0.0f, -cameraDistance);
+    modelView.translate(cameraPanX, cameraPanY, 0.0f);
+    modelView.rotate(cameraPitch, 1.0f, 0.0f, 0.0f);
+    modelView.rotate(cameraYaw, 0.0f, 1.0f, 0.0f);
+    const Matrix4 projection = Matrix4::perspective(
+        fieldOfViewDegrees, static_cast<double>(windowWidth) / windowHeight, nearPlane, farPlane);
+    double modelViewColumns[16];
+    double projectionColumns[16];
+    for (int i = 0; i < 16; ++i) {
+        modelViewColumns[i] = modelView.m[i];
+        projectionColumns[i] = projection.m[i];
+    }
+    return ViewFrustum::fromMatrices(modelViewColumns, projectionColumns);
+}
+
+// How many trail points lie at least partly in the camera's view as it stands.
 long pointsInView() {
-    const ViewFrustum view = FixedFunctionRenderer::currentView();
+    const ViewFrustum view = cameraView();
     long inView = 0;
     for (const Projectile& p : projectiles) {
         for (const TrailPoint& point : p.trail) {
@@ -98,6 +121,46 @@ BENCHMARK(drawFrames)
     ->ArgsProduct({{1000, 10000, 50000, 200000}, {0, 1}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     // Untimed frames first, so the renderer's first-use costs fall outside the figures.
+    ->MinWarmUpTime(0.2)
+    ->UseRealTime();
+
+// The yaw of a left drag of one pixel, and how many such steps a turn sweeps each way before it
+// comes back, as a mouse turns the view to and fro.
+constexpr float turnStepDegrees = 0.5f;
+constexpr int turnSweepSteps = 20;
+
+// The yaw offset, in degrees, of the given frame of a turn that sweeps to and fro.
+float turnOffset(long frame) {
+    const long phase = frame % (2 * turnSweepSteps);
+    const long steps = phase <= turnSweepSteps ? phase : 2 * turnSweepSteps - phase;
+    return static_cast<float>(steps) * turnStepDegrees;
+}
+
+// One whole frame, as drawFrames with skip 1, but with the camera turned by one step from the
+// last frame's view before each frame, as a left drag turns it, so that nothing drawn for one
+// view serves the next: the cost of a frame, and of a point, while the user turns the view. The
+// trails hold the same points throughout, so it is known apart from how fast frames come.
+void turningFrames(benchmark::State& state) {
+    const long points = state.range(0);
+    const CameraPose& pose = cameraPoses[state.range(1)];
+    applyPose(pose);
+    SteadyFleetClock clock;
+    const long held = growTrails(clock, points);
+    long frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        cameraYaw = pose.yaw + turnOffset(frame);
+        onDisplay();
+    }
+    state.counters["points"] = static_cast<double>(held);
+    state.counters["inView"] = static_cast<double>(pointsInView());
+    applyPose(cameraPoses[0]);
+}
+
+BENCHMARK(turningFrames)
+    ->ArgNames({"points", "camera"})
+    ->ArgsProduct({{0, 1000, 10000, 50000, 200000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
     ->MinWarmUpTime(0.2)
     ->UseRealTime();
 

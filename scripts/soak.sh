@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Long run: starts the program on a private Xvfb server, presses Space once (the 14 projectiles
 # then fly until the end, since nothing stops a flight but Enter) and reports every few seconds
-# the frame rate, the trail points so far and the resident memory, then quits with Esc.
-# Usage: soak.sh [seconds]   (default 60; SOAK_EVERY sets the report interval, default 5 s)
+# the frame rate, the trail points so far and the resident memory, then quits with Esc. It does
+# so for each back end in turn, the batched one as the program runs and then the fixed-function
+# fallback, which MESA_GL_VERSION_OVERRIDE=2.1 forces, and ends with each one's growth of
+# resident memory over the second half of its run, per trail point added then.
+# Usage: soak.sh [--back-end batched|fallback] [seconds]
+#   --back-end: that back end alone;
+#   seconds:    each run's length (default 60; SOAK_EVERY sets the report interval, default 5 s).
 #
 # Both rates come from the console output: every "%f\t" item is one update of one projectile,
 # that is one trail point, and each frame prints one item per projectile.
@@ -10,78 +15,131 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/program.sh
 
+usage() {
+    echo "usage: $0 [--back-end batched|fallback] [seconds]   (whole seconds; SOAK_EVERY, if" \
+        "set, too)" >&2
+    exit 2
+}
+
+arguments=("$@")
+back_ends=(batched fallback)
+if [[ "${1:-}" == --back-end ]]; then
+    case "${2:-}" in
+    batched | fallback) back_ends=("$2") ;;
+    *) usage ;;
+    esac
+    shift 2
+fi
+[[ $# -le 1 ]] || usage
 seconds=${1:-60}
 every=${SOAK_EVERY:-5}
 if ! [[ "$seconds" =~ ^[0-9]+$ && "$every" =~ ^[0-9]+$ && "$every" -gt 0 ]]; then
-    echo "usage: $0 [seconds]   (whole seconds; SOAK_EVERY, if set, too)" >&2
-    exit 2
+    usage
 fi
 
 if ! on_private_display; then
     scripts/install-deps.sh xvfb xdotool
     release_build build/release projectiles >/dev/null
-    rerun_on_private_display "$seconds"
+    rerun_on_private_display "${arguments[@]}"
 fi
 
 projectiles=14
-output=$(mktemp)
-"$release_program" >"$output" &
-program=$!
-trap 'kill "$program" 2>/dev/null || true; rm -f "$output"' EXIT
 
-window=$(program_window "$program")
-
-resident() { awk '/^VmRSS:/ { print $2 }' "/proc/$program/status"; }
 now() { date +%s.%N; }
 
-before=$(resident)
-xdotool windowfocus --sync "$window" key space
-start=$(now)
-echo "Soaking for $seconds s: all $projectiles projectiles in flight; resident before Space: $((before / 1024)) MiB"
-printf '%9s %10s %14s %14s\n' "seconds" "frames/s" "trail points" "resident MiB"
+# Soaks the program with the back end named, printing its reports as it goes, and last a line
+# "BACK_END MIB POINTS BYTES" with its growth over the second half: the resident memory's in MiB,
+# the trail points added and the bytes per point, or "-" where the memory did not grow. Returns
+# the program's status after Esc, or 1 when it could not be measured. Called in a subshell of its
+# own, where the failures are checked one by one: a command substitution does not stop at the
+# first, as the script does.
+soak() { # BACK_END
+    local command=("$release_program")
+    [[ "$1" == fallback ]] && command=(env MESA_GL_VERSION_OVERRIDE=2.1 "$release_program")
+    output=$(mktemp)
+    "${command[@]}" >"$output" &
+    program=$!
+    trap 'kill "$program" 2>/dev/null || true; rm -f "$output"' EXIT
 
-last_time=$start
-last_items=0
-half_items=""
-half_resident=""
-while :; do
-    sleep "$every"
-    if ! kill -0 "$program" 2>/dev/null; then
-        echo "the program ended on its own" >&2
-        exit 1
-    fi
-    t=$(now)
-    n=$(items_in "$output")
-    rss=$(resident)
-    awk -v t="$t" -v s="$start" -v lt="$last_time" -v n="$n" -v ln="$last_items" \
-        -v p="$projectiles" -v rss="$rss" \
-        'BEGIN { printf "%9.1f %10.1f %14d %14.1f\n", t - s, (n - ln) / p / (t - lt), n, rss / 1024 }'
-    # The renderer's working set grows over the first seconds, with the frames; from halfway on
-    # what memory still grows by is the trails'.
-    if [[ -z "$half_items" ]] &&
-        awk -v t="$t" -v s="$start" -v limit="$seconds" 'BEGIN { exit !(2 * (t - s) >= limit) }'; then
-        half_items=$n
-        half_resident=$rss
-    fi
-    last_time=$t
-    last_items=$n
-    awk -v t="$t" -v s="$start" -v limit="$seconds" 'BEGIN { exit !(t - s >= limit) }' && break
+    local window before start t n rss
+    window=$(program_window "$program") || return 1
+    resident() { awk '/^VmRSS:/ { print $2 }' "/proc/$program/status"; }
+
+    before=$(resident)
+    xdotool windowfocus --sync "$window" key space || return 1
+    start=$(now)
+    echo "Soaking the $1 back end for $seconds s: all $projectiles projectiles in flight;" \
+        "resident before Space: $((before / 1024)) MiB" >&2
+    printf '%9s %10s %14s %14s\n' "seconds" "frames/s" "trail points" "resident MiB" >&2
+
+    local last_time=$start last_items=0 half_items="" half_resident=""
+    while :; do
+        sleep "$every"
+        if ! kill -0 "$program" 2>/dev/null; then
+            echo "the program ended on its own" >&2
+            return 1
+        fi
+        t=$(now)
+        n=$(items_in "$output")
+        rss=$(resident)
+        awk -v t="$t" -v s="$start" -v lt="$last_time" -v n="$n" -v ln="$last_items" \
+            -v p="$projectiles" -v rss="$rss" \
+            'BEGIN { printf "%9.1f %10.1f %14d %14.1f\n", t - s, (n - ln) / p / (t - lt), n,
+                rss / 1024 }' >&2
+        # The renderer's working set grows over the first seconds, with the frames; from halfway
+        # on what memory still grows by is the trails'.
+        if [[ -z "$half_items" ]] &&
+            awk -v t="$t" -v s="$start" -v limit="$seconds" \
+                'BEGIN { exit !(2 * (t - s) >= limit) }'; then
+            half_items=$n
+            half_resident=$rss
+        fi
+        last_time=$t
+        last_items=$n
+        awk -v t="$t" -v s="$start" -v limit="$seconds" 'BEGIN { exit !(t - s >= limit) }' && break
+    done
+
+    xdotool windowfocus --sync "$window" key Escape || return 1
+    local status=0
+    wait "$program" || status=$?
+    trap - EXIT
+    rm -f "$output"
+    awk -v n="$last_items" -v hn="$half_items" -v rss="$rss" -v hrss="$half_resident" \
+        -v before="$before" -v name="$1" \
+        'BEGIN {
+            printf "Resident memory: %+.1f MiB since Space", (rss - before) / 1024 > "/dev/stderr"
+            printf "; over the second half %+.1f MiB for %d more trail points\n",
+                (rss - hrss) / 1024, n - hn > "/dev/stderr"
+            # Resident memory moves by whole pages and can fall as the system reclaims some.
+            perPoint = n > hn && rss > hrss ? sprintf("%.0f", (rss - hrss) * 1024 / (n - hn)) : "-"
+            printf "%s %.1f %d %s\n", name, (rss - hrss) / 1024, n - hn, perPoint
+        }'
+    echo "Exit status after Esc: $status" >&2
+    # The server takes the window down when it sees the program's connection close, which may be
+    # a moment after the program has ended; the next one's window is found by its name.
+    for _ in $(seq 1 100); do
+        xdotool getwindowname "$window" >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+    return "$status"
+}
+
+summary=()
+status=0
+for back_end in "${back_ends[@]}"; do
+    line=$(soak "$back_end") || {
+        echo "the $back_end run failed (status $?)" >&2
+        status=1
+    }
+    [[ -n "$line" ]] && summary+=("$line")
 done
 
-xdotool windowfocus --sync "$window" key Escape
-status=0
-wait "$program" || status=$?
-trap 'rm -f "$output"' EXIT
-awk -v n="$last_items" -v hn="$half_items" -v rss="$rss" -v hrss="$half_resident" \
-    -v before="$before" \
-    'BEGIN {
-        printf "Resident memory: %+.1f MiB since Space", (rss - before) / 1024
-        printf "; over the second half %+.1f MiB for %d more trail points", (rss - hrss) / 1024,
-            n - hn
-        # Resident memory moves by whole pages and can fall as the system reclaims some.
-        if (n > hn && rss > hrss) printf " (%.0f bytes per point)", (rss - hrss) * 1024 / (n - hn)
-        else printf " (no growth measurable)"
-        printf "\n"
-    }'
-echo "Exit status after Esc: $status"
+echo
+echo "Resident memory over the second half of each $seconds-s run:"
+printf '%-9s %12s %14s %16s\n' "back end" "growth MiB" "trail points" "bytes per point"
+for line in ${summary[@]+"${summary[@]}"}; do
+    read -r name mib points per_point <<<"$line"
+    [[ "$per_point" == - ]] && per_point="no growth measurable"
+    printf '%-9s %12s %14s %16s\n' "$name" "$mib" "$points" "$per_point"
+done
 exit "$status"

@@ -10,15 +10,21 @@
 #             headless Chromium, and prints the frames that each drew in flight between 5 and 10,
 #             35 and 40, and 70 and 75 s after Space, the page's frames over the program's, and
 #             each one's late window over its early one
+#   --turning-rate  then runs the page RUNS times (default 1) with the camera still and again while
+#             the mouse's left button, one finger, two fingers together and a pinch move the view
+#             in every frame, each by turns, and prints the frames that each drew between 5 and
+#             10 and between 70 and 75 s after Space, with the goal of 240 in every window
 #   --agree   then measures how closely the page's pictures agree with the desktop program's
 #             (a Release build in build/release), RUNS times (default once)
-# Usage: web.sh [--serve | --test [--readme] | --rate [RUNS] | --agree [RUNS]]
+# Usage: web.sh [--serve | --test [--readme] | --rate [RUNS] | --turning-rate [RUNS] |
+#               --agree [RUNS]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/program.sh
 
 usage() {
-    echo "usage: $0 [--serve | --test [--readme] | --rate [RUNS] | --agree [RUNS]]" >&2
+    echo "usage: $0 [--serve | --test [--readme] | --rate [RUNS] | --turning-rate [RUNS] |" \
+        "--agree [RUNS]]" >&2
     exit 2
 }
 mode=${1:-}
@@ -26,7 +32,7 @@ readme=
 runs=1
 case "$mode" in
 "" | --serve) [[ $# -le 1 ]] || usage ;;
---rate | --agree)
+--rate | --turning-rate | --agree)
     [[ $# -le 2 ]] || usage
     runs=${2:-1}
     [[ "$runs" =~ ^[1-9][0-9]*$ ]] || usage
@@ -43,7 +49,8 @@ case "$mode" in
 esac
 
 browser=
-[[ "$mode" == --test || "$mode" == --rate || "$mode" == --agree ]] && browser=1
+[[ "$mode" == --test || "$mode" == --rate || "$mode" == --turning-rate || "$mode" == --agree ]] &&
+    browser=1
 if [[ -n "$browser" ]]; then
     scripts/install-deps.sh --web --browser
 else
@@ -111,6 +118,32 @@ case "$mode" in
     echo "Mesa's llvmpipe, the page in headless Chromium with SwiftShader, run by turns"
     awk -v runs="$runs" -v columns="desktop page" -v ratios="page/desktop" \
         -f scripts/lib/rate-table.awk "$frames"
+    ;;
+--turning-rate)
+    # The frames the page draws while a gesture moves the view, against the browser's pace of 60
+    # frames a second: 240 of the 300 in every window.
+    starts=(5 70)
+    frames=$(mktemp)
+    trap 'rm -f "$frames"' EXIT
+    gestures=(still left finger two-fingers pinch)
+    for ((run = 1; run <= runs; run++)); do
+        for gesture in "${gestures[@]}"; do
+            echo "Run $run of $runs: the page, $gesture (about 80 s)" >&2
+            drag=()
+            [[ "$gesture" != still ]] && drag=(--drag "$gesture")
+            node tests/web/page-rate.mjs build/web "$runner" "${drag[@]}" "${starts[@]}" |
+                sed -n "s/^frames \(.*\) s after Space: /$run $gesture \1 /p" >>"$frames"
+        done
+    done
+    echo "Frames drawn by the page in headless Chromium (SwiftShader) in each window after Space,"
+    echo "with the camera still and while the mouse's left button (left), one finger, two fingers"
+    echo "moved together and a pinch move the view in every frame, a step every 5 ms, run by turns"
+    goals=""
+    for gesture in "${gestures[@]:1}"; do
+        goals+=" $gesture:first:240 $gesture:last:240"
+    done
+    awk -v runs="$runs" -v columns="${gestures[*]}" -v ratios="left/still finger/still" \
+        -v goals="$goals" -f scripts/lib/rate-table.awk "$frames"
     ;;
 --agree)
     # The desktop program runs on a private Xvfb server of the measurement's own, keyed with

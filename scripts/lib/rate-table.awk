@@ -4,11 +4,12 @@
 #   columns  the WHOs, in the table's order, separated by spaces;
 #   ratios   ratio columns, each "A/B", A's frames over B's, separated by spaces;
 #   goals    optional, ratios with a goal, each "A/B:first:GOAL" or "A/B:last:GOAL" for the first
-#            or the last window, separated by spaces;
+#            or the last window, or frames with a goal, each "A:first:GOAL" or "A:last:GOAL",
+#            separated by spaces;
 #   runName  what the first column calls a run (default "run").
 # It prints each run's frames per window with the ratio columns, each column's last window over
 # its first; for several runs, the medians too (the ratios then of the medians); and the goals,
-# each with its ratio (from the medians for several runs) and whether it is met.
+# each with its ratio or frames (from the medians for several runs) and whether it is met.
 
 function ratio(a, b) {
     return b > 0 ? sprintf("%.2f", a / b) : "-"
@@ -112,12 +113,23 @@ END {
         exit
     from = runs >= 2 ? "median" : 1
     print ""
-    printf "%-21s %-13s %8s %8s  %s\n", "goal", "window (s)", "at least", "ratio", "met"
+    goalWidth = 21
+    for (g = 1; g <= goalCount; g++) {
+        split(goal[g], part, ":")
+        if (length(part[1]) > goalWidth)
+            goalWidth = length(part[1])
+    }
+    printf "%-" goalWidth "s %-13s %8s %8s  %s\n", "goal", "window (s)", "at least", "value", "met"
     for (g = 1; g <= goalCount; g++) {
         split(goal[g], part, ":")
         at = part[2] == "last" ? last : first
-        value = shown[from, at, part[1]]
+        if (index(part[1], "/") == 0)
+            value = runs >= 2 ? medians["median", at, part[1]] : frames[1, at, part[1]]
+        else
+            value = shown[from, at, part[1]]
+        if (value == "")
+            value = "-"
         met = value == "-" ? "-" : (value + 0 >= part[3] + 0 ? "yes" : "no")
-        printf "%-21s %-13s %8s %8s  %s\n", part[1], at, part[3], value, met
+        printf "%-" goalWidth "s %-13s %8s %8s  %s\n", part[1], at, part[3], value, met
     }
 }
