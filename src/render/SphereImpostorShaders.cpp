@@ -105,10 +105,6 @@ uniform vec4 meshClip[meshVertices];
 uniform vec4 viewport;
 // The pixel's row from the top, from gl_FragCoord.y: rowFrom.x + rowFrom.y * floor(y).
 uniform vec2 rowFrom;
-// Whether the front faces come with a negative area, which the rasteriser then swaps the first
-// two vertices of; and whether it fills an edge level with the rows on its top side.
-uniform bool frontNegative;
-uniform bool topLeft;
 uniform float radius;
 layout(location = 0) out vec4 pixel;
 
@@ -138,12 +134,14 @@ Corner corner(int k, ivec2 pixelAt) {
 }
 
 // Whether the pixel lies inside the edge from a to b of a triangle wound so that its area is
-// positive; on the edge, as the fill rule decides.
+// positive; on the edge, as the fill rule decides: the rasteriser's for a window, and for the
+// layer that GL turns over to match it (its bottom-edge rule), under which exactly one of two
+// triangles that share an edge covers a pixel centre on it.
 bool inside(ivec2 a, ivec2 b) {
     int dcdx = a.y - b.y;
     int dcdy = a.x - b.x;
     int c = dcdx * a.x - dcdy * a.y;
-    bool fillsEdge = dcdx < 0 || (dcdx == 0 && ((dcdy < 0) != topLeft));
+    bool fillsEdge = dcdx < 0 || (dcdx == 0 && dcdy < 0);
     return c + (fillsEdge ? 1 : 0) > 0;
 }
 
@@ -172,16 +170,12 @@ float depthAt(vec3 v0, vec3 v1, vec3 v2, float x, float y) {
 }
 
 // Whether the mesh's triangle of vertices a, b, c, as GL takes them, is a front face that covers
-// the pixel at (px, py) from the top left; if so, its depth there.
+// the pixel at (px, py) from the top left; if so, its depth there. The front faces, wound
+// counter-clockwise, come to the rasteriser with a positive area and their vertices in order.
 bool covers(Corner a, Corner b, Corner c, float px, float py, inout float depth) {
     int area = (a.at.x - b.at.x) * (c.at.y - a.at.y) - (c.at.x - a.at.x) * (a.at.y - b.at.y);
-    if (frontNegative ? area >= 0 : area <= 0) {
+    if (area <= 0) {
         return false;
-    }
-    if (frontNegative) {
-        Corner t = a;
-        a = b;
-        b = t;
     }
     if (!inside(a.at, b.at) || !inside(b.at, c.at) || !inside(c.at, a.at)) {
         return false;

@@ -39,20 +39,16 @@ std::string SphereImpostors::build(bool openGlEs) {
     if (!failure.empty()) {
         return failure;
     }
-    const GLuint id = program.id();
     baseUniform = program.uniform("base");
     projectionUniform = program.uniform("projection");
-    linearUniformVertex = program.uniform("linear");
+    linearUniform = program.uniform("linear");
     colourUniform = program.uniform("runColour");
     viewportScaleUniform = program.uniform("viewportScale");
     radiusUniform = program.uniform("radius");
     meshClipUniform = program.uniform("meshClip");
     viewportUniform = program.uniform("viewport");
     rowFromUniform = program.uniform("rowFrom");
-    frontNegativeUniform = program.uniform("frontNegative");
-    topLeftUniform = program.uniform("topLeft");
     passOverUniform = program.uniform("passOver");
-    (void)id;
     glGenVertexArrays(1, &vertexArray);
     return failure;
 }
@@ -118,7 +114,7 @@ void SphereImpostors::begin(const Matrix4& base, const Matrix4& projection, cons
 #endif
     glUniformMatrix4fv(baseUniform, 1, GL_FALSE, base.m);
     glUniformMatrix4fv(projectionUniform, 1, GL_FALSE, projection.m);
-    glUniformMatrix4fv(linearUniformVertex, 1, GL_FALSE, linear.m);
+    glUniformMatrix4fv(linearUniform, 1, GL_FALSE, linear.m);
     glUniform1f(radiusUniform, radius);
     const float halfWidth = static_cast<float>(raster.width) / 2.0f;
     const float halfHeight = static_cast<float>(raster.height) / 2.0f;
@@ -141,8 +137,6 @@ void SphereImpostors::begin(const Matrix4& base, const Matrix4& projection, cons
     } else {
         glUniform2f(rowFromUniform, static_cast<float>(raster.height - 1), -1.0f);
     }
-    glUniform1i(frontNegativeUniform, raster.frontNegative ? 1 : 0);
-    glUniform1i(topLeftUniform, raster.topLeft ? 1 : 0);
 #ifndef __EMSCRIPTEN__
     if (nearestImage) {
         const bool passOver =

@@ -14,17 +14,13 @@
 // GL's names are plain unsigned ints, so that this header needs no GL header.
 class SphereImpostors {
   public:
-    // How the rasteriser lays out the target drawn into: rows counted from the top, and what
-    // gl_FragCoord's rows are in them; whether the front faces come with a negative area there,
-    // and whether it fills an edge level with a row when the triangle lies below it. The
-    // defaults are Mesa's for a window, and for a framebuffer whose clip space GL turns over to
-    // match it: counter-clockwise front faces, and the edges on their bottom side filled.
+    // The target drawn into, as the rasteriser lays it out: its size, with rows counted from
+    // the top, and whether gl_FragCoord's rows count from the top too (in a framebuffer that GL
+    // turns over to be rasterised as the window is) or from the bottom (in the window).
     struct Raster {
         int width = 1;
         int height = 1;
         bool fragRowsFromTop = false;
-        bool frontNegative = false;
-        bool topLeft = false;
     };
 
     SphereImpostors() = default;
@@ -64,15 +60,13 @@ class SphereImpostors {
     std::size_t descending = 0;
     int baseUniform = -1;
     int projectionUniform = -1;
-    int linearUniformVertex = -1;
+    int linearUniform = -1;
     int colourUniform = -1;
     int viewportScaleUniform = -1;
     int radiusUniform = -1;
     int meshClipUniform = -1;
     int viewportUniform = -1;
     int rowFromUniform = -1;
-    int frontNegativeUniform = -1;
-    int topLeftUniform = -1;
     int passOverUniform = -1;
     std::vector<float> clip;
     // The nearest depths drawn, where the context has images (see build).

@@ -175,8 +175,6 @@ class SphereImpostorTest : public ::testing::TestWithParam<Target> {
         glGetIntegerv(GL_VIEWPORT, viewport);
         raster.width = viewport[2];
         raster.height = viewport[3];
-        raster.frontNegative = false;
-        raster.topLeft = false;
         raster.fragRowsFromTop = GetParam() == Target::layer;
         glEnable(GL_DEPTH_TEST);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -238,8 +236,6 @@ TEST(SphereImpostor, DrawsNearlyTheSameFromTheOpenGlEsShaders) {
     SphereImpostors::Raster raster;
     raster.width = viewport[2];
     raster.height = viewport[3];
-    raster.frontNegative = false;
-    raster.topLeft = false;
     glEnable(GL_DEPTH_TEST);
     std::mt19937 random(17);
     const View view = randomView(random, raster.width, raster.height);
