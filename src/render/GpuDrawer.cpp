@@ -120,12 +120,15 @@ std::string GpuDrawer::build() {
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-    // Without the impostor's shaders, or where GL draws no point as wide as its largest sprite,
-    // every trail point is the mesh: the same pictures, drawn more slowly.
+    // Where the impostor does not repeat the rasteriser, where the driver refuses its shaders,
+    // or where GL draws no point as wide as its largest sprite, every trail point is the mesh.
     GLfloat pointSizes[2] = {1.0f, 1.0f};
     glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointSizes);
-    impostorsWork = static_cast<double>(pointSizes[1]) >= ImpostorFit::largestSprite &&
-                    impostors.build(openGlEs).empty();
+    impostorsWork = SphereImpostors::repeatsRasteriserOf(
+                        reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                        reinterpret_cast<const char*>(glGetString(GL_RENDERER))) &&
+                    static_cast<double>(pointSizes[1]) >= ImpostorFit::largestSprite &&
+                    impostors.build().empty();
     nearestHolds = Target::nothing;
     return failure;
 }

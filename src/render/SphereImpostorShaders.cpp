@@ -1,16 +1,16 @@
 #include "render/SphereImpostorShaders.h"
 
+#include "render/Shaders.h"
+
 namespace {
 
-// Desktop GL has what exact arithmetic needs: precise, which keeps every sum and product in the
-// order written, unfused. The driver's viewport and its depth interpolation fuse a multiply and
-// an add, rounding once; here the product's rounding error is found exactly (Dekker's split, for
-// a second factor of at most 12 significant bits: a viewport's half size or a pixel's column or
-// row), and added with the sum's own (Knuth's two-sum), so that the result rounds once but where
-// it lies within a hair of a tie. OpenGL ES has no precise, and its pictures are not held to the
-// pixel.
-const char* const desktopExactness = R"(
-#define PRECISE precise
+// The driver's viewport and its depth interpolation fuse a multiply and an add, rounding once;
+// GLSL 3.30 has no fma, and precise only keeps every sum and product in the order written,
+// unfused. So the product's rounding error is found exactly (Dekker's split, for a second factor
+// of at most 12 significant bits: a viewport's half size or a pixel's column or row), and added
+// with the sum's own (Knuth's two-sum), so that the result rounds once but where it lies within
+// a hair of a tie.
+const char* const fusedMultiplyAdd = R"(
 float fused(float a, float b, float c) {
     precise float split = a * 4097.0;
     precise float high = split - (split - a);
@@ -22,13 +22,6 @@ float fused(float a, float b, float c) {
     precise float sumError = (product - (sum - addedC)) + (c - addedC);
     precise float result = sum + (sumError + productError);
     return result;
-}
-)";
-
-const char* const esExactness = R"(
-#define PRECISE
-float fused(float a, float b, float c) {
-    return a * b + c;
 }
 )";
 
@@ -46,9 +39,8 @@ uniform bool passOver;
 
 } // namespace
 
-std::string sphereImpostorVertexShader(const char* versionLine) {
-    return std::string(versionLine) + R"(
-precision highp float;
+std::string sphereImpostorVertexShader() {
+    return std::string(shaderVersionLine(false)) + R"(
 layout(location = 0) in vec3 point;
 uniform mat4 base;
 uniform mat4 projection;
@@ -84,15 +76,11 @@ void main() {
 )";
 }
 
-std::string sphereImpostorFragmentShader(const char* versionLine, bool openGlEs, bool nearestImage,
-                                         int meshVertices) {
-    // Extensions are named before anything else.
-    return std::string(versionLine) +
-           (openGlEs ? "" : "#extension GL_ARB_gpu_shader5 : require\n") +
+std::string sphereImpostorFragmentShader(bool nearestImage, int meshVertices) {
+    // Extensions are named before anything else: precise comes with GPU shader 5.
+    return std::string(shaderVersionLine(false)) + "#extension GL_ARB_gpu_shader5 : require\n" +
            (nearestImage ? "#extension GL_ARB_shader_image_load_store : require\n" : "") +
-           "precision highp float;\nprecision highp int;\n" +
-           (openGlEs ? esExactness : desktopExactness) +
-           (nearestImage ? nearestImageDeclarations : "") +
+           fusedMultiplyAdd + (nearestImage ? nearestImageDeclarations : "") +
            "const int meshVertices = " + std::to_string(meshVertices) + ";\n" + R"(
 flat in vec4 centre;
 flat in vec3 shade;
@@ -121,15 +109,15 @@ struct Corner {
 };
 
 Corner corner(int k, ivec2 pixelAt) {
-    PRECISE vec4 clip = meshClip[k] + centre;
-    PRECISE float inverseW = 1.0 / clip.w;
-    PRECISE float nx = clip.x * inverseW;
-    PRECISE float ny = clip.y * inverseW;
-    PRECISE float nz = clip.z * inverseW;
+    precise vec4 clip = meshClip[k] + centre;
+    precise float inverseW = 1.0 / clip.w;
+    precise float nx = clip.x * inverseW;
+    precise float ny = clip.y * inverseW;
+    precise float nz = clip.z * inverseW;
     // Half of nz is exact, so the depth's multiply-add rounds once unfused too.
-    PRECISE vec3 window = vec3(fused(nx, viewport.x, viewport.z), fused(ny, viewport.y, viewport.w),
+    precise vec3 window = vec3(fused(nx, viewport.x, viewport.z), fused(ny, viewport.y, viewport.w),
                                nz * 0.5 + 0.5);
-    PRECISE vec2 fromCentre = (window.xy - 0.5) * 256.0;
+    precise vec2 fromCentre = (window.xy - 0.5) * 256.0;
     return Corner(window, ivec2(roundEven(fromCentre)) - pixelAt);
 }
 
@@ -148,24 +136,24 @@ bool inside(ivec2 a, ivec2 b) {
 // The triangle's depth at the pixel, from the plane that the rasteriser's set-up fits to its
 // vertices in the order it takes them.
 float depthAt(vec3 v0, vec3 v1, vec3 v2, float x, float y) {
-    PRECISE float x0 = v0.x - 0.5;
-    PRECISE float y0 = v0.y - 0.5;
-    PRECISE float dx01 = v0.x - v1.x;
-    PRECISE float dy01 = v0.y - v1.y;
-    PRECISE float dx20 = v2.x - v0.x;
-    PRECISE float dy20 = v2.y - v0.y;
-    PRECISE float e = dx01 * dy20;
-    PRECISE float f = dy01 * dx20;
-    PRECISE float ooa = 1.0 / (e - f);
-    PRECISE float dx20a = dx20 * ooa;
-    PRECISE float dy20a = dy20 * ooa;
-    PRECISE float dx01a = dx01 * ooa;
-    PRECISE float dy01a = dy01 * ooa;
-    PRECISE float da01 = v0.z - v1.z;
-    PRECISE float da20 = v2.z - v0.z;
-    PRECISE float dadx = da01 * dy20a - da20 * dy01a;
-    PRECISE float dady = da20 * dx01a - da01 * dx20a;
-    PRECISE float a0 = v0.z - (dadx * x0 + dady * y0);
+    precise float x0 = v0.x - 0.5;
+    precise float y0 = v0.y - 0.5;
+    precise float dx01 = v0.x - v1.x;
+    precise float dy01 = v0.y - v1.y;
+    precise float dx20 = v2.x - v0.x;
+    precise float dy20 = v2.y - v0.y;
+    precise float e = dx01 * dy20;
+    precise float f = dy01 * dx20;
+    precise float ooa = 1.0 / (e - f);
+    precise float dx20a = dx20 * ooa;
+    precise float dy20a = dy20 * ooa;
+    precise float dx01a = dx01 * ooa;
+    precise float dy01a = dy01 * ooa;
+    precise float da01 = v0.z - v1.z;
+    precise float da20 = v2.z - v0.z;
+    precise float dadx = da01 * dy20a - da20 * dy01a;
+    precise float dady = da20 * dx01a - da01 * dx20a;
+    precise float a0 = v0.z - (dadx * x0 + dady * y0);
     return fused(dady, y, fused(dadx, x, a0));
 }
 

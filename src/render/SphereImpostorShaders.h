@@ -6,7 +6,7 @@
 // places the sprite over the sphere, and the fragment shader finds the facet that covers the
 // pixel, as the rasteriser would have found it among the mesh's triangles, and that facet's
 // depth. For spheres of meshVertices vertices; with nearestImage, fragments behind the nearest
-// depth that an image of the target's size holds are passed over.
-std::string sphereImpostorVertexShader(const char* versionLine);
-std::string sphereImpostorFragmentShader(const char* versionLine, bool openGlEs, bool nearestImage,
-                                         int meshVertices);
+// depth that an image of the target's size holds are passed over. Desktop GLSL 3.30 with
+// GL_ARB_gpu_shader5: the fragment shader repeats the arithmetic of Mesa's llvmpipe.
+std::string sphereImpostorVertexShader();
+std::string sphereImpostorFragmentShader(bool nearestImage, int meshVertices);

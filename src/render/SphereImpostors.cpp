@@ -2,7 +2,6 @@
 
 #include "render/BallSphere.h"
 #include "render/GlApi.h"
-#include "render/Shaders.h"
 #include "render/SphereImpostorShaders.h"
 #include "render/SphereMesh.h"
 
@@ -23,19 +22,21 @@ const SphereMesh& mesh() {
 
 } // namespace
 
-std::string SphereImpostors::build(bool openGlEs) {
+bool SphereImpostors::repeatsRasteriserOf(const char* version, const char* renderer) {
+    return version != nullptr && renderer != nullptr && !reportsOpenGlEs(version) &&
+           std::strstr(renderer, "llvmpipe") != nullptr;
+}
+
+std::string SphereImpostors::build() {
 #ifdef __EMSCRIPTEN__
     nearestImage = false;
 #else
-    nearestImage = !openGlEs && (GLEW_VERSION_4_4 ||
-                                 (GLEW_ARB_shader_image_load_store && GLEW_ARB_clear_texture));
+    nearestImage = GLEW_VERSION_4_4 || (GLEW_ARB_shader_image_load_store && GLEW_ARB_clear_texture);
 #endif
-    const char* versionLine = shaderVersionLine(openGlEs);
     const SphereMesh& sphere = mesh();
-    std::string failure =
-        program.make("sphere impostor", sphereImpostorVertexShader(versionLine),
-                     sphereImpostorFragmentShader(versionLine, openGlEs, nearestImage,
-                                                  static_cast<int>(sphere.points.size())));
+    std::string failure = program.make(
+        "sphere impostor", sphereImpostorVertexShader(),
+        sphereImpostorFragmentShader(nearestImage, static_cast<int>(sphere.points.size())));
     if (!failure.empty()) {
         return failure;
     }

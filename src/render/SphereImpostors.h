@@ -27,10 +27,16 @@ class SphereImpostors {
     SphereImpostors(const SphereImpostors&) = delete;
     SphereImpostors& operator=(const SphereImpostors&) = delete;
 
-    // Compiles the shaders for the context; empty when it worked, else what the driver refused.
-    // Where the context can, fragments behind the nearest depth already drawn are passed over
-    // (see clearNearest).
-    std::string build(bool openGlEs);
+    // Whether the impostor draws the mesh's very pixels in a context whose glGetString gives
+    // this version and renderer: desktop OpenGL on Mesa's llvmpipe, whose arithmetic it repeats.
+    // Elsewhere the mesh is drawn: a rasteriser with rules of its own would draw other pixels,
+    // and one that shades vertices in parallel gains nothing.
+    static bool repeatsRasteriserOf(const char* version, const char* renderer);
+
+    // Compiles the shaders, which need desktop OpenGL 3.3 with GL_ARB_gpu_shader5; empty when it
+    // worked, else what the driver refused. Where the context can, fragments behind the nearest
+    // depth already drawn are passed over (see clearNearest).
+    std::string build();
     void release();
 
     // The nearest depths drawn are forgotten, for a target of this size: the spheres that follow

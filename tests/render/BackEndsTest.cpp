@@ -44,6 +44,7 @@ struct GlCalls {
     std::size_t bytesUpdated = 0; // glBufferSubData: trail points sent
     int drawCalls = 0;            // glDrawArrays, glDrawElements and glDrawElementsInstanced
     long spheres = 0;             // spheres drawn, in instances of one or of a batch, or points
+    long impostors = 0;           // those of them drawn as points, by the sphere impostor
     long rings = 0;               // instances of the ring's lines drawn
 };
 GlCalls calls;
@@ -79,6 +80,7 @@ void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     ++calls.drawCalls;
     if (mode == GL_POINTS) {
         calls.spheres += count;
+        calls.impostors += count;
     }
     __real_glDrawArrays(mode, first, count);
 }
@@ -87,6 +89,7 @@ void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* 
     ++calls.drawCalls;
     if (mode == GL_POINTS) {
         calls.spheres += count;
+        calls.impostors += count;
     }
     __real_glDrawElements(mode, count, type, indices);
 }
@@ -374,6 +377,8 @@ TEST_F(BackEnds, DrawAFrameInAHandfulOfCallsWithOnlyTheSpheresInView) {
         calls = GlCalls{};
         frameThrough(*batched);
         EXPECT_EQ(calls.spheres, inView) << "of " << spheres << " spheres";
+        // Mesa's llvmpipe, whose rasterisation the impostor repeats, draws these frames.
+        EXPECT_GT(calls.impostors, inView / 2) << "of " << inView << " spheres in view";
         EXPECT_LT(calls.spheres, spheres / 2) << "most of the trails are out of view";
         EXPECT_EQ(calls.rings, projectileCount);
         // The lines, the rings, the balls, and for each trail's run in view its whole batches of

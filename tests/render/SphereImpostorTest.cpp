@@ -170,7 +170,12 @@ enum class Target { window, layer };
 class SphereImpostorTest : public ::testing::TestWithParam<Target> {
   protected:
     void SetUp() override {
-        ASSERT_EQ(impostors.build(false), "");
+        if (!SphereImpostors::repeatsRasteriserOf(
+                reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)))) {
+            GTEST_SKIP() << "the impostor repeats the rasterisation of Mesa's llvmpipe only";
+        }
+        ASSERT_EQ(impostors.build(), "");
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
         raster.width = viewport[2];
@@ -223,31 +228,6 @@ TEST_P(SphereImpostorTest, CoversThePixelsOfTheMeshAtItsDepths) {
             EXPECT_EQ(d.depth, 0) << "round " << round << (backwards ? ", backwards" : "");
         }
     }
-}
-
-// The OpenGL ES shaders (the page's), which desktop GL compiles too: without precise and the
-// exact multiply-adds their depths may round differently (a quarter of them by a step here), but
-// they draw the same spheres, a pixel or so apart where spheres of both colours cross.
-TEST(SphereImpostor, DrawsNearlyTheSameFromTheOpenGlEsShaders) {
-    SphereImpostors impostors;
-    ASSERT_EQ(impostors.build(true), "");
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    SphereImpostors::Raster raster;
-    raster.width = viewport[2];
-    raster.height = viewport[3];
-    glEnable(GL_DEPTH_TEST);
-    std::mt19937 random(17);
-    const View view = randomView(random, raster.width, raster.height);
-    const Balls balls = randomBalls(random, view, raster.width, raster.height, 2000);
-    drawMeshes(view, balls);
-    const Picture meshes = capture();
-    drawImpostors(impostors, view, balls, raster, false);
-    const Picture sprites = capture();
-    const Differences d = compare(meshes, sprites);
-    EXPECT_LT(d.colour, coveredPixels(meshes) / 1000);
-    impostors.release();
-    glDisable(GL_DEPTH_TEST);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, SphereImpostorTest,
