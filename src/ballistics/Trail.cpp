@@ -1,17 +1,23 @@
 #include "ballistics/Trail.h"
 
 void Trail::append(float x, float y, float z) {
-    points.emplace_back(x, y, z);
-    const TrailPoint& point = points.back();
-    if ((points.size() - 1) % runLength == 0) {
+    if (count % blockPoints == 0) {
+        blocks.emplace_back();
+        blocks.back().reserve(blockPoints);
+    }
+    blocks.back().emplace_back(x, y, z);
+    const TrailPoint& point = blocks.back().back();
+    if (count % runLength == 0) {
         runs.emplace_back(point);
     } else {
         runs.back().include(point);
     }
+    ++count;
 }
 
 void Trail::clear() {
-    points.clear();
+    blocks.clear();
+    count = 0;
     runs.clear();
     stamp = newStamp();
 }

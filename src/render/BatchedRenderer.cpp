@@ -146,8 +146,9 @@ void BatchedRenderer::wireTorus(double innerRadius, double outerRadius, int side
 }
 
 void BatchedRenderer::projectile(const Projectile& projectile) {
-    // The trail's buffer is brought up to date as it is drawn, but not in a lost context.
-    builder.projectile(projectile, lost ? 0u : gpu.syncTrail(projectile));
+    // The trail's blocks are brought up to date as it is drawn, but not in a lost context.
+    static const TrailBlocks none;
+    builder.projectile(projectile, lost ? none : gpu.syncTrail(projectile));
 }
 
 void BatchedRenderer::finishFrame() {

@@ -167,7 +167,7 @@ void DrawListBuilder::wireTorus(double innerRadius, double outerRadius, int side
     drawList.ringInstances.push_back(instance);
 }
 
-void DrawListBuilder::projectile(const Projectile& projectile, unsigned buffer) {
+void DrawListBuilder::projectile(const Projectile& projectile, const TrailBlocks& blocks) {
     const std::size_t view = viewFor(modelView.top, modelViewProjection());
     const ViewFrustum& frustum = drawList.views[view].frustum;
     const double radius = static_cast<double>(ballSphereRadius);
@@ -180,7 +180,7 @@ void DrawListBuilder::projectile(const Projectile& projectile, unsigned buffer) 
              view,
              frustum.sphereBeyondNearPlane(position.x, position.y, position.z, radius)});
     }
-    drawList.trails.push_back({&projectile, buffer, view});
+    drawList.trails.push_back({&projectile, &blocks, view});
 
     // Whatever is drawn next without a colour of its own takes the last point's.
     const Trail& trail = projectile.trail;

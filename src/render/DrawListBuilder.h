@@ -41,9 +41,10 @@ class DrawListBuilder {
 
     // GLUT's wire torus about the z axis under the current model-view, in the current colour.
     void wireTorus(double innerRadius, double outerRadius, int sides, int rings);
-    // The projectile's ball in the current colour, if in view, and its trail, whose points are
-    // in the GPU buffer named buffer. Leaves the colour of the last trail point current.
-    void projectile(const Projectile& projectile, unsigned buffer);
+    // The projectile's ball in the current colour, if in view, and its trail, as far as the
+    // GPU's blocks hold its points; the blocks must outlive the list's use. Leaves the colour of
+    // the last trail point current.
+    void projectile(const Projectile& projectile, const TrailBlocks& blocks);
 
     // The frame gathered so far, with any batch still open ended.
     FrameDrawList& list();

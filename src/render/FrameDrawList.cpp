@@ -1,6 +1,5 @@
 #include "render/FrameDrawList.h"
 
-#include "ballistics/NearTarget.h"
 #include "ballistics/Projectile.h"
 #include "render/BallSphere.h"
 #include "render/ImpostorFit.h"
@@ -24,9 +23,9 @@ ViewFrustum frustumOf(const Matrix4& modelView, const Matrix4& projection) {
     return ViewFrustum::fromMatrices(m, p);
 }
 
-std::size_t lastingPointsOf(const Projectile& projectile) {
-    const std::size_t size = projectile.trail.size();
-    return size > 0 ? size - 1 : 0;
+std::size_t lastingPointsOf(const FrameDrawList::TrailDraw& trail) {
+    const std::size_t size = trail.projectile->trail.size();
+    return std::min(size > 0 ? size - 1 : 0, trail.blocks->points);
 }
 
 } // namespace
@@ -90,7 +89,7 @@ std::vector<FrameDrawList::InstanceRun> FrameDrawList::ballRuns(bool culled) con
 std::vector<std::size_t> FrameDrawList::lastingPoints() const {
     std::vector<std::size_t> points;
     for (const TrailDraw& trail : trails) {
-        points.push_back(lastingPointsOf(*trail.projectile));
+        points.push_back(lastingPointsOf(trail));
     }
     return points;
 }
@@ -99,8 +98,7 @@ std::vector<FrameDrawList::TrailRun>
 FrameDrawList::lastingTrailRuns(const std::vector<std::size_t>& from) const {
     std::vector<TrailRun> runs;
     for (std::size_t t = 0; t < trails.size(); ++t) {
-        addTrailRuns(trails[t], from.empty() ? 0 : from[t], lastingPointsOf(*trails[t].projectile),
-                     runs);
+        addTrailRuns(trails[t], from.empty() ? 0 : from[t], lastingPointsOf(trails[t]), runs);
     }
     return runs;
 }
@@ -108,8 +106,7 @@ FrameDrawList::lastingTrailRuns(const std::vector<std::size_t>& from) const {
 std::vector<FrameDrawList::TrailRun> FrameDrawList::newestTrailRuns() const {
     std::vector<TrailRun> runs;
     for (const TrailDraw& trail : trails) {
-        addTrailRuns(trail, lastingPointsOf(*trail.projectile), trail.projectile->trail.size(),
-                     runs);
+        addTrailRuns(trail, lastingPointsOf(trail), trail.blocks->points, runs);
     }
     return runs;
 }
@@ -117,11 +114,16 @@ std::vector<FrameDrawList::TrailRun> FrameDrawList::newestTrailRuns() const {
 void FrameDrawList::addTrailRuns(const TrailDraw& draw, std::size_t first, std::size_t end,
                                  std::vector<TrailRun>& runs) const {
     // Runs of the trail wholly out of view are passed over by their boxes, single points by
-    // their spheres; what is left goes in runs of consecutive points that are all culled or all
-    // drawn whole, and apart from them those that the impostor draws, in runs of one colour.
-    const Projectile& projectile = *draw.projectile;
-    const Trail& trail = projectile.trail;
-    const float* own = projectile.color;
+    // their spheres; what is left goes in runs of consecutive points of one block and one colour
+    // that are all culled or all drawn whole, and apart from them those that the impostor draws.
+    const Trail& trail = draw.projectile->trail;
+    const float* own = draw.projectile->color;
+    constexpr float red[3] = {1.0f, 0.0f, 0.0f};
+    const std::vector<TrailBlocks::PointRange>& near = draw.blocks->nearTarget;
+    auto nearRun =
+        std::partition_point(near.begin(), near.end(), [&](const TrailBlocks::PointRange& range) {
+            return range.end <= first;
+        });
     const View& view = views[draw.view];
     const ViewFrustum& frustum = view.frustum;
     const ImpostorFit fit(view.linear, frustum, canvas.width, canvas.height);
@@ -142,20 +144,22 @@ void FrameDrawList::addTrailRuns(const TrailDraw& draw, std::size_t first, std::
             }
             const bool culled = frustum.sphereBeyondNearPlane(p.x, p.y, p.z, radius);
             const bool impostor = culled && fit.fits(p.x, p.y, p.z, radius);
-            // The impostor takes its colour from the run: a red point starts a red run.
-            const bool red = impostor && nearTarget(Vector3(p.x, p.y, p.z), projectile.target);
-            const float colour[3] = {red ? 1.0f : own[0], red ? 0.0f : own[1], red ? 0.0f : own[2]};
+            while (nearRun != near.end() && nearRun->end <= i) {
+                ++nearRun;
+            }
+            const float* colour = nearRun != near.end() && nearRun->first <= i ? red : own;
+            const unsigned buffer = draw.blocks->buffers[i / TrailBlocks::blockPoints];
             if (!runs.empty()) {
                 TrailRun& last = runs.back();
-                if (last.buffer == draw.buffer && last.view == draw.view && last.culled == culled &&
+                if (last.buffer == buffer && last.view == draw.view && last.culled == culled &&
                     last.impostor == impostor && last.first + last.count == i &&
-                    std::memcmp(last.colour, colour, sizeof colour) == 0) {
+                    std::memcmp(last.colour, colour, sizeof last.colour) == 0) {
                     ++last.count;
                     continue;
                 }
             }
             runs.push_back({draw.view,
-                            draw.buffer,
+                            buffer,
                             i,
                             1,
                             culled,

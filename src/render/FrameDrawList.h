@@ -2,6 +2,7 @@
 
 #include "render/Matrix4.h"
 #include "render/ShapeInstance.h"
+#include "render/TrailBlocks.h"
 #include "render/ViewFrustum.h"
 
 #include <cstddef>
@@ -62,21 +63,23 @@ class FrameDrawList {
         std::size_t view;
         bool culled; // wholly beyond the near plane: its back faces may be culled
     };
-    // A projectile's trail as the frame draws it, from the GPU buffer that holds its points.
+    // A projectile's trail as the frame draws it, from the GPU's blocks of its points: as far
+    // as they hold them.
     struct TrailDraw {
         const Projectile* projectile;
-        unsigned buffer;
+        const TrailBlocks* blocks;
         std::size_t view;
     };
-    // Consecutive points of one trail drawn together, all culled or all whole. Those drawn as
-    // impostors (see ImpostorFit) go in runs of their own, of one colour each.
+    // Consecutive points of one trail drawn together, all of one block and one colour, and all
+    // culled or all whole; first counts from the trail's first point. Those drawn as impostors
+    // (see ImpostorFit) go in runs of their own.
     struct TrailRun {
         std::size_t view;
-        unsigned buffer;
+        unsigned buffer; // the block's
         std::size_t first;
         std::size_t count;
         bool culled;
-        float colour[3]; // the projectile's: every point not near the target
+        float colour[3]; // red near the target, the projectile's elsewhere
         bool impostor = false;
         const Trail* trail = nullptr;
     };
@@ -107,7 +110,7 @@ class FrameDrawList {
     std::vector<InstanceRun> ballRuns(bool culled) const;
 
     // The points of each trail that stay drawn from frame to frame: all but the newest, which
-    // is drawn after the ball that sits on it.
+    // is drawn after the ball that sits on it, of those the GPU holds.
     std::vector<std::size_t> lastingPoints() const;
     // The runs that draw each trail's lasting points from the counts in from (from the first
     // where from is empty).

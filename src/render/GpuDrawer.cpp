@@ -7,9 +7,11 @@
 #include "render/Shaders.h"
 #include "render/SphereMesh.h"
 #include "render/TorusMesh.h"
+#include "render/TrailWindow.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -66,12 +68,12 @@ std::string GpuDrawer::build() {
         failure = lineProgram.make("line", lineVertexShader(versionLine), fragment);
     }
     if (failure.empty()) {
-        failure =
-            trailProgram.make("trail",
-                              trailVertexShader(versionLine, static_cast<int>(ball.points.size()),
-                                                static_cast<int>(spheresPerInstance),
-                                                static_cast<int>(TrailInstances::windowPoints)),
-                              fragment);
+        failure = trailProgram.make(
+            "trail",
+            trailVertexShader(versionLine, static_cast<int>(ball.points.size()),
+                              static_cast<int>(spheresPerInstance),
+                              static_cast<int>(TrailWindow::bytes / (4 * sizeof(float)))),
+            fragment);
     }
     if (!failure.empty()) {
         return failure;
@@ -81,7 +83,7 @@ std::string GpuDrawer::build() {
     trailUniforms = {trailProgram.uniform("base"), trailProgram.uniform("projection"),
                      trailProgram.uniform("linear")};
     trailFirstUniform = trailProgram.uniform("first");
-    trailColourUniform = trailProgram.uniform("ownColour");
+    trailColourUniform = trailProgram.uniform("runColour");
 
     loadMesh(sphere, ball.points.data(), ball.points.size() * sizeof(ShapeVertex),
              ball.triangles.data(), ball.triangles.size(), GL_TRIANGLES, true);
@@ -103,8 +105,7 @@ std::string GpuDrawer::build() {
     // A window must start at a multiple of this many bytes.
     GLint alignment = 1;
     glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
-    windowAlignment =
-        std::max<std::size_t>(1, static_cast<std::size_t>(alignment) / TrailInstances::pointBytes);
+    windowAlignment = static_cast<std::size_t>(std::max(1, alignment));
 
     glGenBuffers(1, &lineBuffer);
     glGenBuffers(1, &instanceBuffer);
@@ -168,10 +169,18 @@ bool GpuDrawer::layerWorks(int width, int height, std::string& failure) {
     return false;
 }
 
-unsigned GpuDrawer::syncTrail(const Projectile& projectile) {
+const TrailBlocks& GpuDrawer::syncTrail(const Projectile& projectile) {
     TrailInstances& instances = trails[&projectile];
-    instances.sync(projectile);
-    return instances.buffer();
+    const unsigned refused = instances.sync(projectile);
+    if (refused != 0 && !toldOfRefusedRoom) {
+        // Said once: the points stay in the flight, and each frame asks GL again.
+        std::fprintf(stderr,
+                     "projectiles: OpenGL gave no room for more trail points (%s 0x%04X); the "
+                     "trails are drawn as far as it holds them\n",
+                     refused == GL_OUT_OF_MEMORY ? "GL_OUT_OF_MEMORY" : "error", refused);
+        toldOfRefusedRoom = true;
+    }
+    return instances.blocks();
 }
 
 void GpuDrawer::loadMesh(Mesh& mesh, const void* vertices, std::size_t vertexBytes,
@@ -434,16 +443,17 @@ void GpuDrawer::drawTrailRuns(const FrameDrawList& list,
                 onMesh = false;
             }
             // A run is of one colour: in whatever order its spheres are drawn the picture is the
-            // same, and nearest first the hidden ones cost least.
+            // same, and nearest first the hidden ones cost least. Its points lie in one block.
+            const std::size_t blockStart = run.first - run.first % TrailBlocks::blockPoints;
             if (impostors.passesOverHidden()) {
                 for (const ImpostorStretch& stretch :
                      nearestFirst(*run.trail, run.first, run.count, list.views[run.view].linear)) {
-                    impostors.draw(run.buffer, TrailInstances::pointBytes, stretch.first,
+                    impostors.draw(run.buffer, TrailBlocks::pointBytes, stretch.first - blockStart,
                                    stretch.count, run.colour, stretch.backwards);
                 }
             } else {
-                impostors.draw(run.buffer, TrailInstances::pointBytes, run.first, run.count,
-                               run.colour, false);
+                impostors.draw(run.buffer, TrailBlocks::pointBytes, run.first - blockStart,
+                               run.count, run.colour, false);
             }
         }
     }
@@ -455,27 +465,30 @@ void GpuDrawer::drawTrailRuns(const FrameDrawList& list,
 void GpuDrawer::drawTrailRun(const FrameDrawList& list, const FrameDrawList::TrailRun& run) {
     useView(list, trailUniforms, run.view, shownTrailView);
     glUniform3fv(trailColourUniform, 1, run.colour);
-    // Window by window: each starts where the buffer allows one to start, at or before the
-    // first point still to draw, and holds the next points up to its end.
-    std::size_t next = run.first;
-    const std::size_t end = run.first + run.count;
+    // Window by window, within the run's block: each starts where the buffer allows one to
+    // start, at or before the first point still to draw, and holds the next points up to its end.
+    std::size_t next = run.first % TrailBlocks::blockPoints;
+    const std::size_t end = next + run.count;
     while (next < end) {
-        const std::size_t windowStart = next - next % windowAlignment;
-        const std::size_t points = std::min(end, windowStart + TrailInstances::windowPoints) - next;
-        glBindBufferRange(
-            GL_UNIFORM_BUFFER, trailBlockBinding, run.buffer,
-            static_cast<GLintptr>(windowStart * TrailInstances::pointBytes),
-            static_cast<GLsizeiptr>(TrailInstances::windowPoints * TrailInstances::pointBytes));
+        const TrailWindow window =
+            TrailWindow::covering(next, end, TrailBlocks::blockBytes, windowAlignment);
+        if (window.points == 0) {
+            break;
+        }
+        const std::size_t points = window.points;
+        glBindBufferRange(GL_UNIFORM_BUFFER, trailBlockBinding, run.buffer,
+                          static_cast<GLintptr>(window.startByte),
+                          static_cast<GLsizeiptr>(TrailWindow::bytes));
         // Whole batches, then the spheres left over as the first of one more batch.
         const std::size_t batches = points / spheresPerInstance;
         const std::size_t left = points % spheresPerInstance;
-        GLint first = static_cast<GLint>(next - windowStart);
+        GLint first = static_cast<GLint>(window.firstFloat);
         if (batches > 0) {
             glUniform1i(trailFirstUniform, first);
             glDrawElementsInstanced(GL_TRIANGLES,
                                     static_cast<GLsizei>(spheresPerInstance) * indicesPerSphere,
                                     GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(batches));
-            first += static_cast<GLint>(batches * spheresPerInstance);
+            first += static_cast<GLint>(3 * batches * spheresPerInstance);
         }
         if (left > 0) {
             glUniform1i(trailFirstUniform, first);

@@ -48,8 +48,9 @@ class GpuDrawer {
     // failure.
     bool layerWorks(int width, int height, std::string& failure);
 
-    // Brings the GPU buffer of the projectile's trail up to its points; the buffer's name.
-    unsigned syncTrail(const Projectile& projectile);
+    // Brings the GPU's blocks of the projectile's trail up to its points, as far as GL gives
+    // them room, and says once on standard error where it gave none; what the blocks hold.
+    const TrailBlocks& syncTrail(const Projectile& projectile);
 
     // Draws the list over what the window holds, or over a clear of it where clear is set: then
     // from a copy of the lasting layer where the layer can be made, drawn anew, topped up or
@@ -107,7 +108,7 @@ class GpuDrawer {
     int trailFirstUniform = -1;
     int trailColourUniform = -1;
     int indicesPerSphere = 0;
-    // Points by which a window onto a trail's buffer may start.
+    // Bytes by which a window onto a trail's block may start.
     std::size_t windowAlignment = 1;
     bool depthClamp = false;
     Mesh sphere;
@@ -130,4 +131,6 @@ class GpuDrawer {
 
     StaticLayer layer;
     std::unordered_map<const Projectile*, TrailInstances> trails;
+    // Whether standard error was told that GL refused a trail's block room.
+    bool toldOfRefusedRoom = false;
 };

@@ -43,25 +43,28 @@ void main() {
 }
 
 // The batch's vertices are numbered on from one sphere to the next, so the vertex's number
-// tells its sphere, and the instance the batch. A point is x, y, z and whether it is near the
-// target.
+// tells its sphere, and the instance the batch. The window is read as an array of floats, a
+// point's three one after another: std140 would pad an array of floats or of vec3s to 16 bytes
+// an element, which the points do not have.
 std::string trailVertexShader(const char* versionLine, int verticesPerSphere,
-                              int spheresPerInstance, int pointsPerWindow) {
+                              int spheresPerInstance, int vec4sPerWindow) {
     return std::string(versionLine) +
            "const int verticesPerSphere = " + std::to_string(verticesPerSphere) +
            ";\nconst int spheresPerInstance = " + std::to_string(spheresPerInstance) +
-           ";\nconst int pointsPerWindow = " + std::to_string(pointsPerWindow) + ";\n" +
+           ";\nconst int vec4sPerWindow = " + std::to_string(vec4sPerWindow) + ";\n" +
            vertexPrelude + placedVertex + R"(
 layout(std140) uniform Trail {
-    vec4 points[pointsPerWindow];
+    vec4 floats[vec4sPerWindow];
 };
 uniform int first;
-uniform vec3 ownColour;
+uniform vec3 runColour;
+float at(int k) {
+    return floats[k / 4][k % 4];
+}
 void main() {
-    vec4 point = points[first + gl_InstanceID * spheresPerInstance +
-                        gl_VertexID / verticesPerSphere];
-    gl_Position = placed(vertex, point.xyz);
-    shade = point.w != 0.0 ? vec3(1.0, 0.0, 0.0) : ownColour;
+    int k = first + 3 * (gl_InstanceID * spheresPerInstance + gl_VertexID / verticesPerSphere);
+    gl_Position = placed(vertex, vec3(at(k), at(k + 1), at(k + 2)));
+    shade = runColour;
 }
 )";
 }

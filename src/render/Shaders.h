@@ -13,11 +13,11 @@ const char* shaderVersionLine(bool openGlEs);
 
 // A shape's instances, each put at an offset through a base model-view, in its own colour.
 std::string shapeVertexShader(const char* versionLine);
-// Trail points, a batch of spheres to an instance, read from a window onto the trail's buffer;
-// red near the target, the projectile's colour elsewhere. For spheres of so many vertices, so
-// many to an instance, and windows of so many points.
+// Trail points, a batch of spheres to an instance, read as packed x, y, z floats from a window
+// onto a block of the trail's points, all in one colour given with the draw. For spheres of so
+// many vertices, so many to an instance, and windows of so many vec4s.
 std::string trailVertexShader(const char* versionLine, int verticesPerSphere,
-                              int spheresPerInstance, int pointsPerWindow);
+                              int spheresPerInstance, int vec4sPerWindow);
 // Lines already transformed, in clip coordinates, each vertex with its colour.
 std::string lineVertexShader(const char* versionLine);
 // One colour for a whole primitive, that of its last vertex, as GL's flat shading gives it.

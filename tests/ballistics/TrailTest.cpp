@@ -55,6 +55,38 @@ TEST(Trail, KeepsEveryPointInOrderWithABoxPerRun) {
     }
 }
 
+// The points lie in blocks of storage: across the blocks' edges, and in a copy that grows on its
+// own, every point is where it was appended.
+TEST(Trail, KeepsEveryPointAcrossItsBlocksAndInACopyThatGrowsApart) {
+    Trail trail;
+    const int count = 2 * static_cast<int>(Trail::blockPoints) + 5;
+    appendPath(trail, count - 1);
+    Trail copy = trail;
+    trail.append(-1.0f, -2.0f, -3.0f);
+    copy.append(9000.0f, 5.0f, 6.0f);
+    for (const Trail* t : {&trail, &copy}) {
+        ASSERT_EQ(t->size(), static_cast<std::size_t>(count));
+        std::size_t i = 0;
+        for (const TrailPoint& p : *t) {
+            if (i + 1 == t->size()) {
+                break;
+            }
+            const TrailPoint expected = pathPoint(static_cast<int>(i));
+            ASSERT_EQ(p.x, expected.x) << "point " << i;
+            ASSERT_EQ(p.y, expected.y) << "point " << i;
+            ASSERT_EQ(p.z, expected.z) << "point " << i;
+            EXPECT_EQ(&p, &(*t)[i]);
+            ++i;
+        }
+        EXPECT_EQ(i + 1, t->size());
+    }
+    EXPECT_EQ(trail.back().x, -1.0f);
+    EXPECT_EQ(copy.back().x, 9000.0f);
+    EXPECT_EQ(copy.runBounds(copy.runCount() - 1).hi[0], 9000.0f);
+    EXPECT_LT(trail.runBounds(trail.runCount() - 1).hi[0], 9000.0f);
+    EXPECT_EQ(trail.version(), copy.version()) << "a copy holds the same first points";
+}
+
 TEST(Trail, NonFinitePointLeavesOnlyItsOwnRunUnbounded) {
     Trail trail;
     appendPath(trail, static_cast<int>(Trail::runLength) + 10);

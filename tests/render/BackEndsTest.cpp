@@ -17,7 +17,7 @@
 #include "render/FixedFunctionRenderer.h"
 #include "render/GlApi.h"
 #include "render/RendererChoice.h"
-#include "render/TrailInstances.h"
+#include "render/TrailBlocks.h"
 #include "support/BackBuffer.h"
 #include "support/CameraPose.h"
 #include "support/FleetColours.h"
@@ -344,7 +344,7 @@ TEST_F(BackEnds, DrawTheSameFrameOnceTheContextIsBackAsBeforeItWasLost) {
     for (const Projectile& p : projectiles) {
         points += static_cast<long>(p.trail.size());
     }
-    EXPECT_EQ(calls.bytesUpdated, static_cast<std::size_t>(points) * TrailInstances::pointBytes)
+    EXPECT_EQ(calls.bytesUpdated, static_cast<std::size_t>(points) * TrailBlocks::pointBytes)
         << "every trail sent again";
     EXPECT_EQ(before.differingPixels(after), 0);
 }
@@ -381,9 +381,10 @@ TEST_F(BackEnds, DrawAFrameInAHandfulOfCallsWithOnlyTheSpheresInView) {
         EXPECT_GT(calls.impostors, inView / 2) << "of " << inView << " spheres in view";
         EXPECT_LT(calls.spheres, spheres / 2) << "most of the trails are out of view";
         EXPECT_EQ(calls.rings, projectileCount);
-        // The lines, the rings, the balls, and for each trail's run in view its whole batches of
-        // spheres and the few left over, or its impostors, a call for each colour and stretch.
-        EXPECT_LE(calls.drawCalls, 5 * projectileCount) << calls.spheres << " spheres";
+        // The lines, the rings, the balls, and for each trail its runs in view, in its own colour
+        // before the target, red near it and its own again after, each in its whole batches of
+        // spheres and the few left over, or as impostors, a call for each stretch.
+        EXPECT_LE(calls.drawCalls, 6 * projectileCount) << calls.spheres << " spheres";
     }
 }
 
@@ -418,7 +419,7 @@ TEST_F(BackEnds, DrawAgainOnlyWhatMovedWhenTheViewStaysTheSame) {
 
 TEST_F(BackEnds, SendEachFrameOnlyWhatChangedSinceTheLast) {
     const auto sent = [](long points) {
-        return static_cast<std::size_t>(points) * TrailInstances::pointBytes;
+        return static_cast<std::size_t>(points) * TrailBlocks::pointBytes;
     };
     // A frame after more updates: the frame's own update of each flying projectile is the last.
     const auto frameAfter = [&](int updates) {
@@ -434,7 +435,7 @@ TEST_F(BackEnds, SendEachFrameOnlyWhatChangedSinceTheLast) {
     launchFleet();
     frameAfter(1000);
     EXPECT_EQ(calls.bytesUpdated, sent(1000 * projectileCount)) << "every point, the first time";
-    // Past the first room the back end makes for a trail, which it enlarges within the GPU.
+    // Into the room that the trail's block already has.
     frameAfter(30);
     EXPECT_EQ(calls.bytesUpdated, sent(30 * projectileCount)) << "only the new points";
     frameAfter(1);
@@ -451,10 +452,18 @@ TEST_F(BackEnds, SendEachFrameOnlyWhatChangedSinceTheLast) {
     const BackBuffer repainted = frameAfter(0);
     EXPECT_EQ(calls.bytesUpdated, 0u) << "a new colour is the shader's, not the points'";
     EXPECT_GT(repainted.count(distinctColour(3)), 0);
-    projectiles[4].target = Vector3(5.0f, 1.0f, 0.0f);
-    frameAfter(0);
-    EXPECT_EQ(calls.bytesUpdated, sent(static_cast<long>(projectiles[4].trail.size())))
-        << "a new target sends that trail again, and only it";
+    // The target moved onto the trail itself, in front of an eye that looks at it from close
+    // by, so that the points around it turn red and fill much of the window.
+    const Trail& moved = projectiles[4].trail;
+    const TrailPoint& p = moved[moved.size() / 2];
+    projectiles[4].target = Vector3(p.x, p.y, p.z);
+    applyPose(lookingAlong(TrailPoint(p.x + 0.3f, p.y + 0.3f, p.z + 0.3f), p, 0.1));
+    const BackBuffer retargeted = frameAfter(0);
+    EXPECT_EQ(calls.bytesUpdated, 0u) << "which points are red is the CPU's to find again";
+    const BackBuffer fixed = frameThrough(fixedFunction);
+    EXPECT_GT(fixed.count(red), 1000) << "the points around the new target";
+    const FrameDifferences r = frameDifferences(fixed, retargeted);
+    EXPECT_LE(r.others(), otherDifferencesAllowed) << "red where the new target is, only there";
 
     launchFleet();
     frameAfter(1);

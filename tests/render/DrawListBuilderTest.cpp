@@ -3,10 +3,12 @@
 #include "ballistics/Projectile.h"
 #include "render/ClipPoint.h"
 #include "render/WideLine.h"
+#include "support/HeldTrail.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -177,12 +179,13 @@ TEST(DrawListBuilder, SharesOneViewAmongDrawsOfTheSameMatrices) {
     Projectile first;
     Projectile second;
     Projectile moved;
-    builder.projectile(first, 1);
+    const TrailBlocks none;
+    builder.projectile(first, none);
     builder.pushMatrix();
     builder.translate(0.0f, 1.0f, 0.0f);
-    builder.projectile(moved, 2);
+    builder.projectile(moved, none);
     builder.popMatrix();
-    builder.projectile(second, 3);
+    builder.projectile(second, none);
     const FrameDrawList& list = builder.list();
     ASSERT_EQ(list.trails.size(), 3u);
     EXPECT_EQ(list.views.size(), 2u);
@@ -198,14 +201,15 @@ TEST(DrawListBuilder, RunsTheBallsInViewByViewAndCullingInTheOrderTheyCame) {
     builder.wireTorus(0.02, 0.5, 8, 12);
     const float zs[] = {beyond, beyond, atNear, behindEye, beyond};
     std::vector<Projectile> fleet(6);
+    const TrailBlocks none;
     for (std::size_t k = 0; k < 5; ++k) {
         fleet[k].position = Vector3(0.0f, 0.0f, zs[k]);
         builder.colour(0.1f * static_cast<float>(k), 0.0f, 0.0f);
-        builder.projectile(fleet[k], 0);
+        builder.projectile(fleet[k], none);
     }
     builder.translate(0.0f, 0.0f, -1.0f);
     fleet[5].position = Vector3(0.0f, 0.0f, beyond);
-    builder.projectile(fleet[5], 0);
+    builder.projectile(fleet[5], none);
 
     const FrameDrawList& list = builder.list();
     ASSERT_EQ(list.balls.size(), 5u);
@@ -273,7 +277,8 @@ TEST(DrawListBuilder, SplitsATrailIntoCulledAndWholeRunsOfThePointsInView) {
     for (const float z : zs) {
         projectile.trail.append(0.0f, 0.0f, z);
     }
-    builder.projectile(projectile, 7);
+    const TrailBlocks held = heldWhole(projectile, 7);
+    builder.projectile(projectile, held);
     const FrameDrawList& list = builder.list();
     using Runs = std::vector<std::vector<std::size_t>>;
     EXPECT_EQ(list.lastingPoints(), std::vector<std::size_t>{8});
@@ -287,6 +292,53 @@ TEST(DrawListBuilder, SplitsATrailIntoCulledAndWholeRunsOfThePointsInView) {
     EXPECT_EQ(newest[0].colour[0], 0.25f);
 }
 
+// A run's first point, count, block's buffer, and whether it is red.
+std::vector<std::vector<std::size_t>> blocksAndColoursOf(const std::vector<TrailRun>& runs) {
+    std::vector<std::vector<std::size_t>> out;
+    for (const TrailRun& run : runs) {
+        out.push_back({run.first, run.count, run.buffer, run.colour[0] == 1.0f ? 1u : 0u});
+    }
+    return out;
+}
+
+// Points near the target are drawn red in runs of their own, no run spans two blocks, and only
+// the points that the GPU's blocks hold are drawn: while the newest is not among them, the layer
+// keeps every point they hold.
+TEST(DrawListBuilder, RunsATrailByBlockAndColourAsFarAsTheGpuHoldsIt) {
+    constexpr std::size_t block = TrailBlocks::blockPoints;
+    Projectile projectile;
+    projectile.color[1] = 0.5f;
+    for (std::size_t k = 0; k < block + 10; ++k) {
+        projectile.trail.append(0.0f, 0.0f, beyond);
+    }
+    using Runs = std::vector<std::vector<std::size_t>>;
+    {
+        DrawListBuilder builder = eyeAtOrigin();
+        const TrailBlocks held = heldWhole(projectile, 5, {{3, 6}, {block - 2, block + 2}});
+        builder.projectile(projectile, held);
+        const FrameDrawList& list = builder.list();
+        EXPECT_EQ(blocksAndColoursOf(list.lastingTrailRuns({})), (Runs{{0, 3, 5, 0},
+                                                                       {3, 3, 5, 1},
+                                                                       {6, block - 8, 5, 0},
+                                                                       {block - 2, 2, 5, 1},
+                                                                       {block, 2, 6, 1},
+                                                                       {block + 2, 7, 6, 0}}));
+        EXPECT_EQ(blocksAndColoursOf(list.newestTrailRuns()), (Runs{{block + 9, 1, 6, 0}}));
+        EXPECT_EQ(list.lastingTrailRuns({})[0].colour[1], 0.5f);
+    }
+    {
+        DrawListBuilder builder = eyeAtOrigin();
+        TrailBlocks held = heldWhole(projectile, 5, {{block - 2, block + 2}});
+        held.points = block + 1;
+        builder.projectile(projectile, held);
+        const FrameDrawList& list = builder.list();
+        EXPECT_EQ(list.lastingPoints(), std::vector<std::size_t>{block + 1});
+        EXPECT_EQ(blocksAndColoursOf(list.lastingTrailRuns({block - 1})),
+                  (Runs{{block - 1, 1, 5, 1}, {block, 1, 6, 1}}));
+        EXPECT_EQ(blocksAndColoursOf(list.newestTrailRuns()), Runs{});
+    }
+}
+
 TEST(DrawListBuilder, PassesOverWholeRunsOfATrailOutOfView) {
     DrawListBuilder builder = eyeAtOrigin();
     Projectile projectile;
@@ -295,7 +347,8 @@ TEST(DrawListBuilder, PassesOverWholeRunsOfATrailOutOfView) {
     }
     projectile.trail.append(0.0f, 0.0f, beyond);
     projectile.trail.append(0.0f, 0.0f, beyond);
-    builder.projectile(projectile, 1);
+    const TrailBlocks held = heldWhole(projectile, 1);
+    builder.projectile(projectile, held);
     using Runs = std::vector<std::vector<std::size_t>>;
     EXPECT_EQ(runsOf(builder.list().lastingTrailRuns({})), (Runs{{Trail::runLength, 1, 1}}));
 }
@@ -311,7 +364,8 @@ TEST(DrawListBuilder, LeavesTheLastTrailPointsColourCurrentRedNearTheTarget) {
         projectile.target = Vector3(0.0f, 0.0f, -3.0f);
         projectile.trail.append(0.0f, 0.0f, near ? -3.05f : -4.0f);
         builder.colour(0.0f, 0.0f, 1.0f);
-        builder.projectile(projectile, 1);
+        const TrailBlocks held = heldWhole(projectile, 1);
+        builder.projectile(projectile, held);
         segment(builder, 0.0f, 0.0f, -2.0f, 0.0f, 1.0f, -2.0f);
         const std::vector<float> expected =
             near ? std::vector<float>{1.0f, 0.0f, 0.0f} : std::vector<float>{0.0f, 0.5f, 0.0f};

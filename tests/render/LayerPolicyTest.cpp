@@ -2,6 +2,7 @@
 
 #include "ballistics/Projectile.h"
 #include "render/DrawListBuilder.h"
+#include "support/HeldTrail.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,9 @@ struct Scene {
     float ringRed = 0.5f;
     Projectile first;
     Projectile second;
+    // Their points on the GPU, every one of them, as of the last frame.
+    TrailBlocks firstHeld;
+    TrailBlocks secondHeld;
 
     Scene() {
         first.target = Vector3(1.0f, 0.0f, 0.0f);
@@ -50,8 +54,10 @@ struct Scene {
         builder.endLines();
         builder.colour(ringRed, 0.0f, 0.0f);
         builder.wireTorus(0.02, 0.5, 8, 12);
-        builder.projectile(first, 1);
-        builder.projectile(second, 2);
+        firstHeld = heldWhole(first, 1);
+        secondHeld = heldWhole(second, 2);
+        builder.projectile(first, firstHeld);
+        builder.projectile(second, secondHeld);
         return builder.list();
     }
 };
