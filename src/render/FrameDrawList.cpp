@@ -2,6 +2,7 @@
 
 #include "ballistics/Projectile.h"
 #include "render/BallSphere.h"
+#include "render/ImpostorFit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -114,7 +115,7 @@ void FrameDrawList::addTrailRuns(const TrailDraw& draw, std::size_t first, std::
                                  std::vector<TrailRun>& runs) const {
     // Runs of the trail wholly out of view are passed over by their boxes, single points by
     // their spheres; what is left goes in runs of consecutive points of one block and one colour
-    // that are all culled or all drawn whole.
+    // that are all culled or all drawn whole, and apart from them those that the impostor draws.
     const Trail& trail = draw.projectile->trail;
     const float* own = draw.projectile->color;
     constexpr float red[3] = {1.0f, 0.0f, 0.0f};
@@ -123,7 +124,9 @@ void FrameDrawList::addTrailRuns(const TrailDraw& draw, std::size_t first, std::
         std::partition_point(near.begin(), near.end(), [&](const TrailBlocks::PointRange& range) {
             return range.end <= first;
         });
-    const ViewFrustum& frustum = views[draw.view].frustum;
+    const View& view = views[draw.view];
+    const ViewFrustum& frustum = view.frustum;
+    const ImpostorFit fit(view.linear, frustum, canvas.width, canvas.height);
     const double radius = static_cast<double>(ballSphereRadius);
     for (std::size_t run = first / Trail::runLength; run < trail.runCount(); ++run) {
         const std::size_t runStart = std::max(first, run * Trail::runLength);
@@ -140,6 +143,7 @@ void FrameDrawList::addTrailRuns(const TrailDraw& draw, std::size_t first, std::
                 continue;
             }
             const bool culled = frustum.sphereBeyondNearPlane(p.x, p.y, p.z, radius);
+            const bool impostor = culled && fit.fits(p.x, p.y, p.z, radius);
             while (nearRun != near.end() && nearRun->end <= i) {
                 ++nearRun;
             }
@@ -148,13 +152,20 @@ void FrameDrawList::addTrailRuns(const TrailDraw& draw, std::size_t first, std::
             if (!runs.empty()) {
                 TrailRun& last = runs.back();
                 if (last.buffer == buffer && last.view == draw.view && last.culled == culled &&
-                    last.first + last.count == i &&
+                    last.impostor == impostor && last.first + last.count == i &&
                     std::memcmp(last.colour, colour, sizeof last.colour) == 0) {
                     ++last.count;
                     continue;
                 }
             }
-            runs.push_back({draw.view, buffer, i, 1, culled, {colour[0], colour[1], colour[2]}});
+            runs.push_back({draw.view,
+                            buffer,
+                            i,
+                            1,
+                            culled,
+                            {colour[0], colour[1], colour[2]},
+                            impostor,
+                            &trail});
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class Projectile;
+class Trail;
 
 // What one frame of the batched back end draws, gathered from the drawing calls and waiting to
 // be sent: plain data that no GL call touches, in the order GL is to draw it. The canvas it is
@@ -70,7 +71,8 @@ class FrameDrawList {
         std::size_t view;
     };
     // Consecutive points of one trail drawn together, all of one block and one colour, and all
-    // culled or all whole; first counts from the trail's first point.
+    // culled or all whole; first counts from the trail's first point. Those drawn as impostors
+    // (see ImpostorFit) go in runs of their own.
     struct TrailRun {
         std::size_t view;
         unsigned buffer; // the block's
@@ -78,6 +80,8 @@ class FrameDrawList {
         std::size_t count;
         bool culled;
         float colour[3]; // red near the target, the projectile's elsewhere
+        bool impostor = false;
+        const Trail* trail = nullptr;
     };
 
     Canvas canvas;

@@ -2,6 +2,8 @@
 
 #include "render/BallSphere.h"
 #include "render/GlApi.h"
+#include "render/ImpostorFit.h"
+#include "render/ImpostorStretch.h"
 #include "render/Shaders.h"
 #include "render/SphereMesh.h"
 #include "render/TorusMesh.h"
@@ -118,6 +120,17 @@ std::string GpuDrawer::build() {
                           atByte(offsetof(LineVertex, colour)));
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    // Where the impostor does not repeat the rasteriser, where the driver refuses its shaders,
+    // or where GL draws no point as wide as its largest sprite, every trail point is the mesh.
+    GLfloat pointSizes[2] = {1.0f, 1.0f};
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointSizes);
+    impostorsWork = SphereImpostors::repeatsRasteriserOf(
+                        reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                        reinterpret_cast<const char*>(glGetString(GL_RENDERER))) &&
+                    static_cast<double>(pointSizes[1]) >= ImpostorFit::largestSprite &&
+                    impostors.build().empty();
+    nearestHolds = Target::nothing;
     return failure;
 }
 
@@ -140,6 +153,8 @@ void GpuDrawer::release() {
     shapeProgram.release();
     lineProgram.release();
     trailProgram.release();
+    impostors.release();
+    impostorsWork = false;
     trails.clear();
     layer.release();
 }
@@ -253,10 +268,16 @@ void GpuDrawer::draw(const FrameDrawList& list, bool clear, LayerPolicy& policy)
     if (clear && layer.fit(list.canvas.width, list.canvas.height)) {
         const LayerPolicy::Decision decision = policy.decide(list, layer.fresh());
         layer.bind();
+        drawingInto = Target::layer;
         if (decision.action == LayerPolicy::Action::anew) {
             clearWindow();
+            forgetNearest(list);
             drawLasting(list, {});
         } else if (decision.action == LayerPolicy::Action::topUp) {
+            // The nearest depths still hold for the layer, unless they were drawn elsewhere.
+            if (nearestHolds != Target::layer) {
+                forgetNearest(list);
+            }
             drawLasting(list, decision.from);
         }
         layer.copyToWindow();
@@ -264,8 +285,11 @@ void GpuDrawer::draw(const FrameDrawList& list, bool clear, LayerPolicy& policy)
         if (clear) {
             clearWindow();
         }
+        drawingInto = Target::window;
+        forgetNearest(list);
         drawLasting(list, {});
     }
+    drawingInto = Target::window;
     drawPassing(list);
 
     // GL is left as a fixed-function drawing would find it (drawPassing leaves culling off).
@@ -367,22 +391,74 @@ void GpuDrawer::useView(const FrameDrawList& list, const ViewUniforms& uniforms,
     shown = view;
 }
 
+void GpuDrawer::forgetNearest(const FrameDrawList& list) {
+    if (impostorsWork) {
+        impostors.clearNearest(list.canvas.width, list.canvas.height);
+    }
+    nearestHolds = drawingInto;
+}
+
 void GpuDrawer::drawTrailRuns(const FrameDrawList& list,
                               const std::vector<FrameDrawList::TrailRun>& runs) {
     if (runs.empty()) {
         return;
     }
-    glUseProgram(trailProgram.id());
-    glBindVertexArray(sphereBatch.vertexArray);
-    shownTrailView = static_cast<std::size_t>(-1);
-    // The culled runs, then those drawn whole: the capability changes twice.
+    // The rasteriser's layout of the target: the window's, which the layer repeats where GL
+    // turns its clip space over (its fragments' rows then counted from the top).
+    SphereImpostors::Raster raster;
+    raster.width = list.canvas.width;
+    raster.height = list.canvas.height;
+    raster.fragRowsFromTop = drawingInto == Target::layer && layer.rowsFromTop();
+    bool onMesh = false;
+    std::size_t impostorView = static_cast<std::size_t>(-1);
+    const auto useMesh = [&] {
+        if (impostorView != static_cast<std::size_t>(-1)) {
+            impostors.end();
+            impostorView = static_cast<std::size_t>(-1);
+        }
+        if (!onMesh) {
+            glUseProgram(trailProgram.id());
+            glBindVertexArray(sphereBatch.vertexArray);
+            shownTrailView = static_cast<std::size_t>(-1);
+            onMesh = true;
+        }
+    };
+    // The culled runs, then those drawn whole: the capability changes twice. Among the culled
+    // runs the impostors' and the mesh's keep their order.
     for (bool culled : {true, false}) {
         cullBackFaces(culled);
         for (const FrameDrawList::TrailRun& run : runs) {
-            if (run.culled == culled) {
+            if (run.culled != culled) {
+                continue;
+            }
+            if (!(run.impostor && impostorsWork)) {
+                useMesh();
                 drawTrailRun(list, run);
+                continue;
+            }
+            if (impostorView != run.view) {
+                const FrameDrawList::View& v = list.views[run.view];
+                impostors.begin(v.base, v.projection, v.linear, ballSphereRadius, raster);
+                impostorView = run.view;
+                onMesh = false;
+            }
+            // A run is of one colour: in whatever order its spheres are drawn the picture is the
+            // same, and nearest first the hidden ones cost least. Its points lie in one block.
+            const std::size_t blockStart = run.first - run.first % TrailBlocks::blockPoints;
+            if (impostors.passesOverHidden()) {
+                for (const ImpostorStretch& stretch :
+                     nearestFirst(*run.trail, run.first, run.count, list.views[run.view].linear)) {
+                    impostors.draw(run.buffer, TrailBlocks::pointBytes, stretch.first - blockStart,
+                                   stretch.count, run.colour, stretch.backwards);
+                }
+            } else {
+                impostors.draw(run.buffer, TrailBlocks::pointBytes, run.first - blockStart,
+                               run.count, run.colour, false);
             }
         }
+    }
+    if (impostorView != static_cast<std::size_t>(-1)) {
+        impostors.end();
     }
 }
 

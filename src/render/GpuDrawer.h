@@ -3,6 +3,7 @@
 #include "render/FrameDrawList.h"
 #include "render/LayerPolicy.h"
 #include "render/ShaderProgram.h"
+#include "render/SphereImpostors.h"
 #include "render/StaticLayer.h"
 #include "render/TrailInstances.h"
 
@@ -17,7 +18,9 @@ class Projectile;
 // meshes of the sphere, of the trail's batch of spheres and of each torus, the buffers the frame's
 // lines and instances are sent in, the trails' own buffers and the lasting layer's framebuffer.
 // Trail points are drawn 64 to an instance of a batch of spheres: a software renderer pays for
-// every instance as for a draw call.
+// every instance as for a draw call. Those in the lasting layer that the sphere impostor can
+// draw (ImpostorFit) it draws, one vertex each rather than the mesh's 92, to the same pixels and
+// depths.
 //
 // With the depth test on and every fragment opaque, the order of draws decides only between
 // fragments of equal depth, and those it keeps as GL would: a ball before the newest point it
@@ -89,6 +92,8 @@ class GpuDrawer {
     // Draws the balls, the trails' newest points and the wide lines over the frame.
     void drawPassing(const FrameDrawList& list);
     void drawTrailRuns(const FrameDrawList& list, const std::vector<FrameDrawList::TrailRun>& runs);
+    // The impostors' nearest depths are forgotten, for a target about to be drawn anew.
+    void forgetNearest(const FrameDrawList& list);
     void drawTrailRun(const FrameDrawList& list, const FrameDrawList::TrailRun& run);
     void drawRun(const FrameDrawList& list, const Mesh& mesh,
                  const FrameDrawList::InstanceRun& run);
@@ -108,6 +113,13 @@ class GpuDrawer {
     bool depthClamp = false;
     Mesh sphere;
     Mesh sphereBatch;
+    // Trail points that the impostor draws (see ImpostorFit), where the context runs it.
+    SphereImpostors impostors;
+    bool impostorsWork = false;
+    // What is drawn into, and what the impostors' nearest depths were drawn into.
+    enum class Target { nothing, window, layer };
+    Target drawingInto = Target::window;
+    Target nearestHolds = Target::nothing;
     std::vector<TorusShape> toruses;
     unsigned lineVertexArray = 0;
     unsigned lineBuffer = 0;

@@ -28,6 +28,9 @@ class StaticLayer {
 
     // Drawing goes into the layer.
     void bind();
+    // Whether the layer is drawn upside down (see below): its fragments' rows, gl_FragCoord's y,
+    // then count from the top.
+    bool rowsFromTop() const { return upsideDown; }
     // The window's colour and depth become the layer's; drawing goes into the window again.
     void copyToWindow();
 

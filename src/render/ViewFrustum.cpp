@@ -111,6 +111,17 @@ bool ViewFrustum::sphereBeyondNearPlane(float x, float y, float z, double radius
     return planeValue(planes[nearPlaneIndex], sphere) > sphere.reach;
 }
 
+bool ViewFrustum::sphereWhollyInside(float x, float y, float z, double radius) const {
+    const WidenedSphere sphere = widen(x, y, z, radius, translationSize);
+    for (const double* plane : planes) {
+        // Written so that a NaN never passes.
+        if (!(planeValue(plane, sphere) > sphere.reach)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ViewFrustum::excludesBox(const RunBounds& box, double radius) const {
     if (!box.finite) {
         return false;

@@ -25,4 +25,7 @@ class ViewFrustum {
     // Whether the sphere of radius around (x, y, z) lies wholly beyond the near plane, so that
     // the eye sees only its outside: no cut through it shows its inner faces.
     bool sphereBeyondNearPlane(float x, float y, float z, double radius) const;
+    // Whether the sphere of radius around (x, y, z) lies wholly inside every plane, with the
+    // same margin: no GL clipping touches it.
+    bool sphereWhollyInside(float x, float y, float z, double radius) const;
 };

@@ -42,8 +42,9 @@ namespace {
 // What the batched back end has asked of GL since the counts were last reset.
 struct GlCalls {
     std::size_t bytesUpdated = 0; // glBufferSubData: trail points sent
-    int drawCalls = 0;            // glDrawArrays and glDrawElementsInstanced
-    long spheres = 0;             // spheres drawn, in instances of one or of a batch
+    int drawCalls = 0;            // glDrawArrays, glDrawElements and glDrawElementsInstanced
+    long spheres = 0;             // spheres drawn, in instances of one or of a batch, or points
+    long impostors = 0;           // those of them drawn as points, by the sphere impostor
     long rings = 0;               // instances of the ring's lines drawn
 };
 GlCalls calls;
@@ -71,11 +72,26 @@ void GLAPIENTRY countDrawElementsInstanced(GLenum mode, GLsizei count, GLenum ty
 
 } // namespace
 
+// The sphere impostor draws a sphere as a point, in order or backwards through a list of point
+// numbers.
 extern "C" {
 void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
 void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     ++calls.drawCalls;
+    if (mode == GL_POINTS) {
+        calls.spheres += count;
+        calls.impostors += count;
+    }
     __real_glDrawArrays(mode, first, count);
+}
+void __real_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
+void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+    ++calls.drawCalls;
+    if (mode == GL_POINTS) {
+        calls.spheres += count;
+        calls.impostors += count;
+    }
+    __real_glDrawElements(mode, count, type, indices);
 }
 }
 
@@ -361,11 +377,13 @@ TEST_F(BackEnds, DrawAFrameInAHandfulOfCallsWithOnlyTheSpheresInView) {
         calls = GlCalls{};
         frameThrough(*batched);
         EXPECT_EQ(calls.spheres, inView) << "of " << spheres << " spheres";
+        // Mesa's llvmpipe, whose rasterisation the impostor repeats, draws these frames.
+        EXPECT_GT(calls.impostors, inView / 2) << "of " << inView << " spheres in view";
         EXPECT_LT(calls.spheres, spheres / 2) << "most of the trails are out of view";
         EXPECT_EQ(calls.rings, projectileCount);
         // The lines, the rings, the balls, and for each trail its runs in view, in its own colour
         // before the target, red near it and its own again after, each in its whole batches of
-        // spheres and the few left over.
+        // spheres and the few left over, or as impostors, a call for each stretch.
         EXPECT_LE(calls.drawCalls, 6 * projectileCount) << calls.spheres << " spheres";
     }
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "render/Matrix4.h"
+#include "render/ViewFrustum.h"
+
+// Which spheres of one view the sphere impostor draws in place of the mesh: those wholly in
+// view (no GL clipping touches the mesh, and the sprite's centre is drawn), beyond the near
+// plane (only front faces show), and whose image stays small enough for the impostor's integer
+// arithmetic. Needs no GL.
+class ImpostorFit {
+  public:
+    // The largest sprite, in pixels across, the impostor draws: its 1/256-pixel products keep to
+    // 32 bits, and every GL draws points this wide.
+    static constexpr double largestSprite = 60.0;
+
+    // For a view of this model-view-projection and frustum, drawn into a viewport of width by
+    // height pixels.
+    ImpostorFit(const Matrix4& linear, const ViewFrustum& frustum, int width, int height);
+
+    // Whether the sphere of radius around (x, y, z) is drawn as an impostor.
+    bool fits(float x, float y, float z, double radius) const;
+
+  private:
+    const ViewFrustum& frustum;
+    // The clip w row, and the lengths of the x and y rows' and the w row's first three columns.
+    double w[4];
+    double rowX;
+    double rowY;
+    double rowW;
+    double halfWidth;
+    double halfHeight;
+};

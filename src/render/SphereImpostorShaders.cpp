@@ -1,0 +1,283 @@
+#include "render/SphereImpostorShaders.h"
+
+#include "render/Shaders.h"
+
+namespace {
+
+// The driver's viewport and its depth interpolation fuse a multiply and an add, rounding once;
+// GLSL 3.30 has no fma, and precise only keeps every sum and product in the order written,
+// unfused. So the product's rounding error is found exactly (Dekker's split, for a second factor
+// of at most 12 significant bits: a viewport's half size or a pixel's column or row), and added
+// with the sum's own (Knuth's two-sum), so that the result rounds once but where it lies within
+// a hair of a tie.
+const char* const fusedMultiplyAdd = R"(
+float fused(float a, float b, float c) {
+    precise float split = a * 4097.0;
+    precise float high = split - (split - a);
+    precise float low = a - high;
+    precise float product = a * b;
+    precise float productError = (high * b - product) + low * b;
+    precise float sum = product + c;
+    precise float addedC = sum - product;
+    precise float sumError = (product - (sum - addedC)) + (c - addedC);
+    precise float result = sum + (sumError + productError);
+    return result;
+}
+)";
+
+// An image that holds, for every pixel, the nearest depth that a sphere drawn since the depth
+// was last cleared left there, as the bits of a float: no picture shows a fragment further off
+// than a depth already drawn, so a fragment that lies beyond it whichever facet covers it is
+// passed over before the facets are looked for. Every value the image takes is one that the depth
+// buffer took at least, so a late or stale read only passes over fewer.
+const char* const nearestImageDeclarations = R"(
+#define NEAREST_IMAGE
+layout(r32ui) uniform coherent highp uimage2D nearest;
+// Whether the image is there, the target's size, for this draw.
+uniform bool passOver;
+)";
+
+} // namespace
+
+std::string sphereImpostorVertexShader() {
+    return std::string(shaderVersionLine(false)) + R"(
+layout(location = 0) in vec3 point;
+uniform mat4 base;
+uniform mat4 projection;
+uniform mat4 linear;
+uniform vec3 runColour;
+// The viewport's scale in x and y, in pixels per unit of normalised device coordinates.
+uniform vec2 viewportScale;
+uniform float radius;
+flat out vec4 centre;
+flat out vec3 shade;
+void main() {
+    // The sphere's centre exactly as the mesh's vertex shader places it.
+    vec3 offset = point;
+    vec4 eye = base[0] * offset.x + base[1] * offset.y + base[2] * offset.z + base[3];
+    vec4 last = projection[0] * eye.x + projection[1] * eye.y + projection[2] * eye.z +
+                projection[3] * eye.w;
+    centre = last;
+    shade = runColour;
+    // How far the sphere reaches from its centre's image: for a point c + v of it, with |v| no
+    // more than the radius, x / w - cx / cw = (cw rx.v - cx rw.v) / (cw (cw + rw.v)).
+    vec3 rx = vec3(linear[0].x, linear[1].x, linear[2].x);
+    vec3 ry = vec3(linear[0].y, linear[1].y, linear[2].y);
+    vec3 rw = vec3(linear[0].w, linear[1].w, linear[2].w);
+    float w = last.w;
+    float nearest = w * (w - radius * length(rw));
+    float reachX = radius * length(w * rx - last.x * rw) / nearest;
+    float reachY = radius * length(w * ry - last.y * rw) / nearest;
+    gl_Position = last;
+    // A pixel more on each side than the sphere's image, for the rounding of its vertices and
+    // the sprite's own.
+    gl_PointSize = 2.0 * max(reachX * abs(viewportScale.x), reachY * abs(viewportScale.y)) + 2.0;
+}
+)";
+}
+
+std::string sphereImpostorFragmentShader(bool nearestImage, int meshVertices) {
+    // Extensions are named before anything else: precise comes with GPU shader 5.
+    return std::string(shaderVersionLine(false)) + "#extension GL_ARB_gpu_shader5 : require\n" +
+           (nearestImage ? "#extension GL_ARB_shader_image_load_store : require\n" : "") +
+           fusedMultiplyAdd + (nearestImage ? nearestImageDeclarations : "") +
+           "const int meshVertices = " + std::to_string(meshVertices) + ";\n" + R"(
+flat in vec4 centre;
+flat in vec3 shade;
+uniform mat4 linear;
+// Each vertex of the mesh through the view's linear part, as the vertex shader's sum has it
+// before the sphere's centre is added.
+uniform vec4 meshClip[meshVertices];
+// The viewport as the rasteriser holds it: scale and translation in x and y, with y counted
+// from the top row of pixels. Its depth range is 0 to 1.
+uniform vec4 viewport;
+// The pixel's row from the top, from gl_FragCoord.y: rowFrom.x + rowFrom.y * floor(y).
+uniform vec2 rowFrom;
+uniform float radius;
+layout(location = 0) out vec4 pixel;
+
+const float pi = 3.14159265358979;
+const int slices = 10;
+const int stacks = 10;
+
+// A vertex as the rasteriser has it: its window position as the driver computes it (the
+// division by w, then the viewport's fused multiply-add), and that position in 1/256 of a pixel
+// from the pixel centres, rounded to even, taken from the pixel drawn.
+struct Corner {
+    vec3 window;
+    ivec2 at;
+};
+
+Corner corner(int k, ivec2 pixelAt) {
+    precise vec4 clip = meshClip[k] + centre;
+    precise float inverseW = 1.0 / clip.w;
+    precise float nx = clip.x * inverseW;
+    precise float ny = clip.y * inverseW;
+    precise float nz = clip.z * inverseW;
+    // Half of nz is exact, so the depth's multiply-add rounds once unfused too.
+    precise vec3 window = vec3(fused(nx, viewport.x, viewport.z), fused(ny, viewport.y, viewport.w),
+                               nz * 0.5 + 0.5);
+    precise vec2 fromCentre = (window.xy - 0.5) * 256.0;
+    return Corner(window, ivec2(roundEven(fromCentre)) - pixelAt);
+}
+
+// Whether the pixel lies inside the edge from a to b of a triangle wound so that its area is
+// positive; on the edge, as the fill rule decides: the rasteriser's for a window, and for the
+// layer that GL turns over to match it (its bottom-edge rule), under which exactly one of two
+// triangles that share an edge covers a pixel centre on it.
+bool inside(ivec2 a, ivec2 b) {
+    int dcdx = a.y - b.y;
+    int dcdy = a.x - b.x;
+    int c = dcdx * a.x - dcdy * a.y;
+    bool fillsEdge = dcdx < 0 || (dcdx == 0 && dcdy < 0);
+    return c + (fillsEdge ? 1 : 0) > 0;
+}
+
+// The triangle's depth at the pixel, from the plane that the rasteriser's set-up fits to its
+// vertices in the order it takes them.
+float depthAt(vec3 v0, vec3 v1, vec3 v2, float x, float y) {
+    precise float x0 = v0.x - 0.5;
+    precise float y0 = v0.y - 0.5;
+    precise float dx01 = v0.x - v1.x;
+    precise float dy01 = v0.y - v1.y;
+    precise float dx20 = v2.x - v0.x;
+    precise float dy20 = v2.y - v0.y;
+    precise float e = dx01 * dy20;
+    precise float f = dy01 * dx20;
+    precise float ooa = 1.0 / (e - f);
+    precise float dx20a = dx20 * ooa;
+    precise float dy20a = dy20 * ooa;
+    precise float dx01a = dx01 * ooa;
+    precise float dy01a = dy01 * ooa;
+    precise float da01 = v0.z - v1.z;
+    precise float da20 = v2.z - v0.z;
+    precise float dadx = da01 * dy20a - da20 * dy01a;
+    precise float dady = da20 * dx01a - da01 * dx20a;
+    precise float a0 = v0.z - (dadx * x0 + dady * y0);
+    return fused(dady, y, fused(dadx, x, a0));
+}
+
+// Whether the mesh's triangle of vertices a, b, c, as GL takes them, is a front face that covers
+// the pixel at (px, py) from the top left; if so, its depth there. The front faces, wound
+// counter-clockwise, come to the rasteriser with a positive area and their vertices in order.
+bool covers(Corner a, Corner b, Corner c, float px, float py, inout float depth) {
+    int area = (a.at.x - b.at.x) * (c.at.y - a.at.y) - (c.at.x - a.at.x) * (a.at.y - b.at.y);
+    if (area <= 0) {
+        return false;
+    }
+    if (!inside(a.at, b.at) || !inside(b.at, c.at) || !inside(c.at, a.at)) {
+        return false;
+    }
+    depth = depthAt(a.window, b.window, c.window, px, py);
+    return true;
+}
+
+int ring(int stack, int slice) {
+    return 1 + (stack - 1) * slices + (slice % slices);
+}
+
+// Facet (stack, slice) of the mesh: the top and bottom stacks are one triangle each, the others
+// two, with their vertices in the order GL takes them from GLUT's strips.
+bool facetCovers(int stack, int slice, ivec2 pixelAt, float px, float py, inout float depth) {
+    if (stack == 0) {
+        return covers(corner(ring(1, slice), pixelAt), corner(0, pixelAt),
+                      corner(ring(1, slice + 1), pixelAt), px, py, depth);
+    }
+    if (stack == stacks - 1) {
+        return covers(corner(meshVertices - 1, pixelAt), corner(ring(stack, slice), pixelAt),
+                      corner(ring(stack, slice + 1), pixelAt), px, py, depth);
+    }
+    Corner upper0 = corner(ring(stack, slice), pixelAt);
+    Corner lower0 = corner(ring(stack + 1, slice), pixelAt);
+    Corner lower1 = corner(ring(stack + 1, slice + 1), pixelAt);
+    if (covers(lower0, upper0, lower1, px, py, depth)) {
+        return true;
+    }
+    return covers(lower1, upper0, corner(ring(stack, slice + 1), pixelAt), px, py, depth);
+}
+
+// Facets are tried from the one the ray meets on the round sphere outwards: first towards the
+// edges it lies nearest, then the far sides, then two slices off, which the narrow facets at the
+// poles need.
+const int tried = 11;
+
+void main() {
+    int column = int(gl_FragCoord.x);
+    int row = int(rowFrom.x + rowFrom.y * floor(gl_FragCoord.y));
+    float px = float(column);
+    float py = float(row);
+
+    // The ray through the pixel's centre, in the sphere's own coordinates: where both
+    // x - xn w and y - yn w vanish.
+    float xn = (px + 0.5 - viewport.z) / viewport.x;
+    float yn = (py + 0.5 - viewport.w) / viewport.y;
+    vec3 rx = vec3(linear[0].x, linear[1].x, linear[2].x);
+    vec3 ry = vec3(linear[0].y, linear[1].y, linear[2].y);
+    vec3 rw = vec3(linear[0].w, linear[1].w, linear[2].w);
+    vec3 a1 = rx - xn * rw;
+    vec3 a2 = ry - yn * rw;
+    float b1 = xn * centre.w - centre.x;
+    float b2 = yn * centre.w - centre.y;
+    vec3 d = cross(a1, a2);
+    float dd = dot(d, d);
+    vec3 p0 = (b1 * cross(a2, d) + b2 * cross(d, a1)) / dd;
+    float along = dot(p0, d) / dd;
+    float miss2 = dot(p0, p0) - along * along * dd;
+    // Pixels per unit of the sphere's coordinates across the view at its centre: the facets lie
+    // within the round sphere, and their rounded corners stray from it by 1/512 of a pixel.
+    float perUnit = abs(viewport.x) * length(rx - (centre.x / centre.w) * rw) / centre.w;
+    if ((sqrt(max(miss2, 0.0)) - radius) * perUnit > 0.02) {
+        discard;
+    }
+    float t = -along;
+    float disc = along * along - (dot(p0, p0) - radius * radius) / dd;
+    if (disc > 0.0) {
+        t += (dot(rw, d) > 0.0 ? -1.0 : 1.0) * sqrt(disc);
+    }
+    vec3 hit = p0 + t * d;
+#ifdef NEAREST_IMAGE
+    // The facets lie behind the round sphere along the ray; eight float steps of depth cover the
+    // rounding of both depths.
+    vec3 rz = vec3(linear[0].z, linear[1].z, linear[2].z);
+    float roundDepth = (dot(rz, hit) + centre.z) / (dot(rw, hit) + centre.w) * 0.5 + 0.5;
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    if (passOver &&
+        roundDepth * (1.0 - 1.0 / 1048576.0) > uintBitsToFloat(imageLoad(nearest, texel).x)) {
+        discard;
+    }
+#endif
+    float down = acos(clamp(hit.z / length(hit), -1.0, 1.0)) * float(stacks) / pi;
+    float around = -atan(hit.y, hit.x) * float(slices) / (2.0 * pi);
+    int stack = clamp(int(down), 0, stacks - 1);
+    int slice = int(floor(around));
+    // GLSL leaves the remainder of a negative number undefined.
+    slice = slice < 0 ? slice + slices : min(slice, slices - 1);
+    int up = fract(down) < 0.5 ? -1 : 1;
+    int side = fract(around) < 0.5 ? -1 : 1;
+    ivec2 neighbours[tried] = ivec2[tried](ivec2(0, 0), ivec2(0, side), ivec2(up, 0),
+                                           ivec2(up, side), ivec2(0, -side), ivec2(-up, 0),
+                                           ivec2(up, -side), ivec2(-up, side), ivec2(-up, -side),
+                                           ivec2(0, 2 * side), ivec2(0, -2 * side));
+
+    ivec2 pixelAt = ivec2(column, row) * 256;
+    float depth = 0.0;
+    for (int n = 0; n < tried; ++n) {
+        int s = stack + neighbours[n].x;
+        if (s < 0 || s >= stacks) {
+            continue;
+        }
+        if (facetCovers(s, (slice + neighbours[n].y + slices) % slices, pixelAt, px, py, depth)) {
+            gl_FragDepth = depth;
+            pixel = vec4(shade, 1.0);
+#ifdef NEAREST_IMAGE
+            if (passOver) {
+                imageAtomicMin(nearest, texel, floatBitsToUint(depth));
+            }
+#endif
+            return;
+        }
+    }
+    discard;
+}
+)";
+}

@@ -1,0 +1,239 @@
+// The sphere impostor against GLUT's mesh, both drawn by the same GL in the test window: for
+// thousands of spheres at random places and views, every pixel's colour and depth.
+
+#include "render/GlApi.h"
+#include "render/ImpostorFit.h"
+#include "render/Matrix4.h"
+#include "render/SphereImpostors.h"
+#include "render/StaticLayer.h"
+#include "render/ViewFrustum.h"
+#include "support/BackBuffer.h"
+#include "support/BallRadius.h"
+#include "support/PlainProjectile.h"
+
+#include <GL/glut.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+// One frame's colour and depth, read back before the swap.
+struct Picture {
+    BackBuffer colour;
+    std::vector<std::uint32_t> depth;
+};
+
+Picture capture() {
+    Picture picture{BackBuffer::capture(), {}};
+    picture.depth.resize(static_cast<std::size_t>(picture.colour.width) * picture.colour.height);
+    glReadPixels(0, 0, picture.colour.width, picture.colour.height, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, picture.depth.data());
+    return picture;
+}
+
+// A sphere to draw: where, packed as a trail's points are, and whether it is one of the red
+// points near a target.
+struct Ball {
+    float x, y, z;
+};
+struct Balls {
+    std::vector<Ball> places;
+    std::vector<bool> red;
+};
+
+constexpr float ownColour[3] = {0.25f, 0.5f, 1.0f};
+
+struct View {
+    Matrix4 projection;
+    Matrix4 base;
+};
+
+View randomView(std::mt19937& random, int width, int height) {
+    std::uniform_real_distribution<float> turn(-180.0f, 180.0f);
+    std::uniform_real_distribution<float> tilt(-60.0f, 60.0f);
+    View view{Matrix4::perspective(45.0, static_cast<double>(width) / height, 0.1, 100.0),
+              Matrix4::identity()};
+    view.base.translate(0.0f, 0.0f, -4.0f);
+    view.base.rotate(tilt(random), 1.0f, 0.0f, 0.0f);
+    view.base.rotate(turn(random), 0.0f, 1.0f, 0.0f);
+    return view;
+}
+
+// Spheres around the origin, the scene's middle, which the view looks at from 4 units away:
+// close enough to one another to cross, those that the impostor draws.
+Balls randomBalls(std::mt19937& random, const View& view, int width, int height, int count) {
+    std::uniform_real_distribution<float> place(-1.0f, 1.0f);
+    // Runs of each colour, as a trail's are, of a few points each.
+    std::bernoulli_distribution turnsRed(0.1);
+    std::bernoulli_distribution staysRed(0.7);
+    double m[16];
+    double p[16];
+    for (int k = 0; k < 16; ++k) {
+        m[k] = static_cast<double>(view.base.m[k]);
+        p[k] = static_cast<double>(view.projection.m[k]);
+    }
+    const ViewFrustum frustum = ViewFrustum::fromMatrices(m, p);
+    const ImpostorFit fit(Matrix4::product(view.projection, view.base), frustum, width, height);
+    Balls balls;
+    bool red = false;
+    while (static_cast<int>(balls.places.size()) < count) {
+        const Ball ball{place(random), place(random), place(random)};
+        if (fit.fits(ball.x, ball.y, ball.z, ballRadius)) {
+            red = red ? staysRed(random) : turnsRed(random);
+            balls.places.push_back(ball);
+            balls.red.push_back(red);
+        }
+    }
+    return balls;
+}
+
+void drawMeshes(const View& view, const Balls& balls) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(view.projection.m);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(view.base.m);
+    glEnable(GL_CULL_FACE);
+    for (std::size_t k = 0; k < balls.places.size(); ++k) {
+        if (balls.red[k]) {
+            glColor3f(1.0f, 0.0f, 0.0f);
+        } else {
+            glColor3f(ownColour[0], ownColour[1], ownColour[2]);
+        }
+        drawPlainSphere(balls.places[k].x, balls.places[k].y, balls.places[k].z);
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+// Each run of one colour in one draw, from its first point to its last or backwards: the order
+// within a run of one colour changes nothing in the picture.
+void drawImpostors(SphereImpostors& impostors, const View& view, const Balls& balls,
+                   const SphereImpostors::Raster& raster, bool backwards) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    impostors.clearNearest(raster.width, raster.height);
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(balls.places.size() * sizeof(Ball)),
+                 balls.places.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    impostors.begin(view.base, view.projection, Matrix4::product(view.projection, view.base),
+                    static_cast<float>(ballRadius), raster);
+    const float red[3] = {1.0f, 0.0f, 0.0f};
+    for (std::size_t first = 0; first < balls.places.size();) {
+        std::size_t end = first + 1;
+        while (end < balls.places.size() && balls.red[end] == balls.red[first]) {
+            ++end;
+        }
+        impostors.draw(buffer, sizeof(Ball), first, end - first, balls.red[first] ? red : ownColour,
+                       backwards);
+        first = end;
+    }
+    impostors.end();
+    glDeleteBuffers(1, &buffer);
+}
+
+// Pixels of two pictures that differ in colour, and in depth.
+struct Differences {
+    long colour = 0;
+    long depth = 0;
+};
+
+Differences compare(const Picture& a, const Picture& b) {
+    Differences d;
+    for (int y = 0; y < a.colour.height; ++y) {
+        for (int x = 0; x < a.colour.width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * a.colour.width + x;
+            d.colour += a.colour.at(x, y) != b.colour.at(x, y);
+            d.depth += a.depth[i] != b.depth[i];
+        }
+    }
+    return d;
+}
+
+long coveredPixels(const Picture& picture) {
+    long covered = 0;
+    for (const std::uint32_t depth : picture.depth) {
+        covered += depth != 0xffffffffu;
+    }
+    return covered;
+}
+
+// Where the spheres are drawn: straight into the window, or into a lasting layer that is then
+// copied into it, colour and depth.
+enum class Target { window, layer };
+
+class SphereImpostorTest : public ::testing::TestWithParam<Target> {
+  protected:
+    void SetUp() override {
+        if (!SphereImpostors::repeatsRasteriserOf(
+                reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)))) {
+            GTEST_SKIP() << "the impostor repeats the rasterisation of Mesa's llvmpipe only";
+        }
+        ASSERT_EQ(impostors.build(), "");
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        raster.width = viewport[2];
+        raster.height = viewport[3];
+        raster.fragRowsFromTop = GetParam() == Target::layer;
+        glEnable(GL_DEPTH_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    void TearDown() override {
+        impostors.release();
+        layer.release();
+        glDisable(GL_DEPTH_TEST);
+    }
+
+    template <typename Draw> Picture drawn(Draw draw) {
+        if (GetParam() == Target::layer) {
+            EXPECT_TRUE(layer.fit(raster.width, raster.height));
+            layer.bind();
+            draw();
+            layer.copyToWindow();
+        } else {
+            draw();
+        }
+        return capture();
+    }
+
+    SphereImpostors impostors;
+    SphereImpostors::Raster raster;
+    StaticLayer layer;
+};
+
+// Random views from every side onto 2000 spheres that cross one another, in two colours: the
+// sprites' fragments must find the very pixels of the mesh's front faces, by the rasteriser's
+// own fill rule where a pixel centre lies on an edge, and their depths to the bit, which decide
+// between crossing spheres of both colours.
+TEST_P(SphereImpostorTest, CoversThePixelsOfTheMeshAtItsDepths) {
+    std::mt19937 random(31);
+    for (int round = 0; round < 4; ++round) {
+        const View view = randomView(random, raster.width, raster.height);
+        const Balls balls = randomBalls(random, view, raster.width, raster.height, 2000);
+        const Picture meshes = drawn([&] { drawMeshes(view, balls); });
+        // The spheres cover a good part of the window, both colours among them.
+        EXPECT_GT(coveredPixels(meshes), 100000) << "round " << round;
+        EXPECT_GT(meshes.colour.count({255, 0, 0}), 10000) << "round " << round;
+        for (const bool backwards : {false, true}) {
+            const Picture sprites =
+                drawn([&] { drawImpostors(impostors, view, balls, raster, backwards); });
+            const Differences d = compare(meshes, sprites);
+            EXPECT_EQ(d.colour, 0) << "round " << round << (backwards ? ", backwards" : "");
+            EXPECT_EQ(d.depth, 0) << "round " << round << (backwards ? ", backwards" : "");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SphereImpostorTest,
+                         ::testing::Values(Target::window, Target::layer),
+                         [](const ::testing::TestParamInfo<Target>& info) {
+                             return info.param == Target::window ? "Window" : "LastingLayer";
+                         });
+
+} // namespace
