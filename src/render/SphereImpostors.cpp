@@ -12,8 +12,10 @@
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // Desktop GL's switch for gl_PointSize, which OpenGL ES always heeds.
 constexpr GLenum programPointSize = 0x8642;
+#endif
 
 const SphereMesh& mesh() {
     return SphereMesh::of(static_cast<double>(ballSphereRadius), ballSphereSlices,
@@ -188,8 +190,6 @@ void SphereImpostors::draw(unsigned buffer, std::size_t stride, std::size_t firs
 void SphereImpostors::end() {
 #ifndef __EMSCRIPTEN__
     glDisable(programPointSize);
-#endif
-#ifndef __EMSCRIPTEN__
     if (nearestImage) {
         // The next spheres read what these wrote.
         glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT);

@@ -70,6 +70,9 @@ echo "ok: with no lock held it installs without waiting"
 # The lock of dpkg is the one that apt-get install waits for by itself, that of the package
 # lists the one that apt-get update gives up at once and install-deps.sh tries again.
 waiting="Waiting for another package manager to finish"
+# Long enough that apt-get update, which runs first on the same clock, leaves install part of it
+# to wait in on a busy machine; with none left, apt-get install gives up without a word of waiting.
+give_up=8
 for lock in var/lib/dpkg/lock-frontend var/lib/apt/lists/lock; do
     for release in "once the wait has begun" never; do
         "$hold_lock" "$root/$lock" >"$root/holder" &
@@ -78,11 +81,11 @@ for lock in var/lib/dpkg/lock-frontend var/lib/apt/lists/lock; do
         held_by="process $holder (hold_lock) holds $root/$lock"
         status=0
         if [[ $release == never ]]; then
-            APT_LOCK_WAIT=3 scripts/install-deps.sh "$stand_in" >"$root/output" 2>&1 || status=$?
+            APT_LOCK_WAIT=$give_up scripts/install-deps.sh "$stand_in" >"$root/output" 2>&1 || status=$?
             [[ $status -ne 0 ]] || fail "$lock held: it did not fail"
             kill -0 "$holder" 2>/dev/null || fail "$lock held: the holder ended early"
             grep -qF "$waiting: $held_by." "$root/output" || fail "$lock held: no wait said"
-            grep -qF "Gave up after waiting 3 s: $held_by." "$root/output" ||
+            grep -qF "Gave up after waiting $give_up s: $held_by." "$root/output" ||
                 fail "$lock held: no giving up said"
             grep -qF "  apt-get update && apt-get install -y --no-install-recommends $stand_in" \
                 "$root/output" || fail "$lock held: no command to retry named"
