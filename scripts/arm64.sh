@@ -36,11 +36,4 @@ cmake -S . -B build/arm64 -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.c
     "${test_arguments[@]}" "$@" >/dev/null
 cmake --build build/arm64 --parallel "$(nproc)"
 
-packed=build/arm64/cpack
-rm -rf "$packed"
-cpack --config build/arm64/CPackConfig.cmake -B "$packed" >/dev/null
-mkdir -p dist
-for deb in "$packed"/*.deb; do
-    mv "$deb" dist/
-    echo "Wrote dist/$(basename "$deb")"
-done
+pack_debian build/arm64

@@ -8,11 +8,4 @@ source scripts/lib/program.sh
 scripts/install-deps.sh --package
 release_build build/package all
 
-packed=build/package/cpack
-rm -rf "$packed"
-cpack --config build/package/CPackConfig.cmake -B "$packed" >/dev/null
-mkdir -p dist
-for deb in "$packed"/*.deb; do
-    mv "$deb" dist/
-    echo "Wrote dist/$(basename "$deb")"
-done
+pack_debian build/package

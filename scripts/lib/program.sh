@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the scripts that build the program and run it: its builds' settings, its Release
-# build, the run again on a private X server, its window there and its console output.
+# build and its Debian package, the run again on a private X server, its window there and its
+# console output.
 
 # The program as release_build builds it in build/release.
 # shellcheck disable=SC2034 # for the scripts that source this file
@@ -13,6 +14,18 @@ release_build() { # FOLDER TARGET [CMAKE_ARGUMENT...]
     shift 2
     cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=Release -DPROJECTILES_TESTS=OFF "$@" >/dev/null
     cmake --build "$folder" --parallel "$(nproc)" --target "$target"
+}
+
+# Packs the build in the folder with CPack into its Debian package, which it moves into dist.
+pack_debian() { # FOLDER
+    local packed=$1/cpack deb
+    rm -rf "$packed"
+    cpack --config "$1/CPackConfig.cmake" -B "$packed" >/dev/null
+    mkdir -p dist
+    for deb in "$packed"/*.deb; do
+        mv "$deb" dist/
+        echo "Wrote dist/$(basename "$deb")"
+    done
 }
 
 # ON where compiler warnings are errors, that is in CI (which sets CI), else OFF: the value of
