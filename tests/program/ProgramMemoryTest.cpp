@@ -3,6 +3,7 @@
 
 #include "BuiltProgram.h"
 #include "support/ProgramUnderTest.h"
+#include "support/QuietOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,12 @@ std::vector<std::string> measuredEnvironment() {
 TEST(ProgramMemory, GrowsWithTheTrailsAndNotWithTheFrames) {
     ProgramUnderTest run(programPath, {}, measuredEnvironment());
     ASSERT_NE(run.waitForWindow(programTitle), 0u);
+    // The first frame sets the renderer up; measured before it, that would count as growth.
+    run.waitForPicture(
+        [](const BackBuffer& picture, const BackBuffer&) {
+            return picture.count(picture.at(0, 0)) != picture.width * picture.height;
+        },
+        Seconds(0.05), Seconds(20));
     run.pause(Seconds(0.5));
     // Peaks, since the renderer takes and returns memory within every frame.
     const long before = run.peakResidentKibibytes();
@@ -67,8 +74,7 @@ TEST(ProgramMemory, GrowsWithTheTrailsAndNotWithTheFrames) {
     // Stopped, the fleet keeps its trails and every frame draws them again: nothing more may
     // be kept for that, however many frames are drawn.
     run.key("Return");
-    run.pause(Seconds(1));
-    run.takeOutput();
+    waitUntilQuiet(run, Seconds(1), Seconds(20));
     const long frozen = run.peakResidentKibibytes();
     run.pause(steadyWatch);
     EXPECT_EQ(run.takeOutput(), "");

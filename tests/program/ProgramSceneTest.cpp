@@ -9,6 +9,7 @@
 #include "support/GridProbes.h"
 #include "support/Palette.h"
 #include "support/ProgramUnderTest.h"
+#include "support/QuietOutput.h"
 #include "support/RingCentres.h"
 #include "support/ScreenProjection.h"
 
@@ -26,8 +27,12 @@ namespace {
 
 using Seconds = ProgramUnderTest::Seconds;
 
-// Long enough for several frames to be drawn and swapped, even under the sanitizers.
+// Long enough for several frames to be drawn and swapped on an idle machine, even under the
+// sanitizers; on a busy one a frame may take longer, so two captures this far apart agreeing
+// is the sign that the picture has come to rest.
 const Seconds settle(0.4);
+// How long a key or a drag may take to show in the picture on a busy machine.
+const Seconds showsWithin(20);
 
 constexpr int ringReach = 20;        // pixels around a ring's centre that hold mostly its wires
 constexpr int leastRingPixels = 300; // a ring's wires cover 450 to 800 of them
@@ -84,6 +89,43 @@ Dominant dominantColour(const BackBuffer& frame, Pixel p, int radius) {
     return best;
 }
 
+// Whether every ring has been drawn: the program has drawn its first frame.
+bool ringsDrawn(const BackBuffer& frame) {
+    for (const auto& centre : ringCentres) {
+        const ScreenPoint p = projectToScreen(centre[0], centre[1], centre[2]);
+        const Pixel at{static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
+        if (dominantColour(frame, at, ringReach).pixels < leastRingPixels) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether two pictures agree wherever the rope is not: the rope goes on moving, slowly, while
+// everything else stands still.
+bool sameButTheRope(const BackBuffer& a, const BackBuffer& b) {
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const Rgb p = a.at(x, y);
+            const Rgb q = b.at(x, y);
+            if (!(p == q) && !(p == yellow) && !(q == yellow)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The picture once it shows what shows looks for and has come to rest there.
+BackBuffer restingPicture(ProgramUnderTest& run,
+                          const std::function<bool(const BackBuffer&)>& shows) {
+    return run.waitForPicture(
+        [&shows](const BackBuffer& picture, const BackBuffer& previous) {
+            return shows(picture) && sameButTheRope(picture, previous);
+        },
+        settle, showsWithin);
+}
+
 // Each ring's colour, checking that every ring is there.
 std::vector<Rgb> ringColours(const BackBuffer& frame) {
     std::vector<Rgb> colours;
@@ -119,9 +161,12 @@ void expectGridAt(const BackBuffer& frame, const char* when) {
     }
 }
 
+// Waits for the window and for its first frame.
 void startAndSettle(ProgramUnderTest& run) {
     ASSERT_NE(run.waitForWindow(programTitle), 0u);
-    run.pause(settle);
+    run.waitForPicture(
+        [](const BackBuffer& picture, const BackBuffer&) { return ringsDrawn(picture); },
+        Seconds(0.05), showsWithin);
 }
 
 TEST(ProgramScene, BeforeAnyKeyShowsRingsGridAxesAndRopeAndPrintsNothing) {
@@ -190,9 +235,8 @@ TEST(ProgramScene, SpaceLaunchesEnterFreezesAndSpaceAgainRestartsWithNewColours)
     ASSERT_FALSE(run.waitForOutput(1, Seconds(10)).empty()) << "no flight began";
     run.pause(Seconds(0.6));
     run.key("Return");
-    run.pause(settle);
-    run.takeOutput();
-    const BackBuffer frozen = run.capture();
+    waitUntilQuiet(run, settle, showsWithin);
+    const BackBuffer frozen = restingPicture(run, ringsDrawn);
     run.pause(settle);
     EXPECT_EQ(run.takeOutput(), "") << "a stopped projectile printed";
     const BackBuffer later = run.capture();
@@ -214,8 +258,10 @@ TEST(ProgramScene, SpaceLaunchesEnterFreezesAndSpaceAgainRestartsWithNewColours)
     // Stopped again at once, the new flights have not got far from the origin.
     run.key("space");
     run.key("Return");
-    run.pause(settle);
-    const BackBuffer relaunched = run.capture();
+    waitUntilQuiet(run, settle, showsWithin);
+    const BackBuffer relaunched = restingPicture(run, [&later](const BackBuffer& picture) {
+        return ringsDrawn(picture) && !sameButTheRope(picture, later);
+    });
     const std::vector<Rgb> again = ringColours(relaunched);
     for (int i = 0; i < ringCount; ++i) {
         EXPECT_NE(again[i], flown[i]) << "ring " << i << " kept its colour at the second launch";
@@ -234,8 +280,10 @@ TEST(ProgramScene, SpaceLaunchesEnterFreezesAndSpaceAgainRestartsWithNewColours)
 
     run.key("space");
     ASSERT_FALSE(run.waitForOutput(1, Seconds(10)).empty()) << "the third flight did not begin";
-    run.pause(Seconds(0.3));
-    EXPECT_GT(launchPixels(run.capture()), 0) << "no new trail from the origin";
+    const BackBuffer third = run.waitForPicture(
+        [](const BackBuffer& picture, const BackBuffer&) { return launchPixels(picture) > 0; },
+        Seconds(0.05), showsWithin);
+    EXPECT_GT(launchPixels(third), 0) << "no new trail from the origin";
 
     EXPECT_EQ(run.quit(), 0) << "signal " << run.signalled();
     EXPECT_EQ(run.takeErrors(), "");
@@ -277,9 +325,10 @@ TEST_P(ProgramInput, ChangesThePictureAsTheCameraAndTheGizmoSay) {
         before.push_back(pixelOf(probe[0], probe[1], probe[2]));
     }
 
+    const BackBuffer unmoved = run.capture();
     c.act(run);
-    run.pause(settle);
-    const BackBuffer frame = run.capture();
+    const BackBuffer frame = restingPicture(
+        run, [&unmoved](const BackBuffer& picture) { return !sameButTheRope(picture, unmoved); });
     applyPose(c.camera);
 
     expectGridAt(frame, c.name.c_str());

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -314,6 +315,22 @@ BackBuffer ProgramUnderTest::capture() const {
     }
     XDestroyImage(x);
     return image;
+}
+
+BackBuffer ProgramUnderTest::waitForPicture(
+    const std::function<bool(const BackBuffer& picture, const BackBuffer& previous)>& shows,
+    Seconds interval, Seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout * slowdown;
+    BackBuffer previous = capture();
+    for (;;) {
+        pause(interval);
+        BackBuffer picture = capture();
+        if (shows(picture, previous) || std::chrono::steady_clock::now() >= deadline ||
+            !running()) {
+            return picture;
+        }
+        previous = std::move(picture);
+    }
 }
 
 void ProgramUnderTest::reap(bool block) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,12 @@ class ProgramUnderTest {
     WindowGeometry windowGeometry() const;
     // Reads the window's pixels from the X server (x from the left, y from the BOTTOM).
     BackBuffer capture() const;
+    // Captures the window every interval until shows accepts a capture, given with the one
+    // before it, or the timeout runs out; returns the last capture. A frame comes when the
+    // program gets to it, which on a busy machine can be long after the input that asked for it.
+    BackBuffer waitForPicture(
+        const std::function<bool(const BackBuffer& picture, const BackBuffer& previous)>& shows,
+        Seconds interval = Seconds(0.05), Seconds timeout = Seconds(20));
 
     // Focuses the window and types one key, named as xdotool names keys ("space", "Return").
     void key(const std::string& keyName);
