@@ -26,15 +26,22 @@ float fused(float a, float b, float c) {
 )";
 
 // An image that holds, for every pixel, the nearest depth that a sphere drawn since the depth
-// was last cleared left there, as the bits of a float: no picture shows a fragment further off
-// than a depth already drawn, so a fragment that lies beyond it whichever facet covers it is
-// passed over before the facets are looked for. Every value the image takes is one that the depth
-// buffer took at least, so a late or stale read only passes over fewer.
+// was last cleared left there: no picture shows a fragment further off than a depth already
+// drawn, so a fragment that lies beyond it whichever facet covers it is passed over before the
+// facets are looked for. A texel is the depth in 1/2^24, rounded up so that it never lies nearer
+// than the depth drawn, under the generation it was drawn in: the top byte counts down from 255
+// as the depth is cleared, so that a clear is a new generation rather than a pass over every
+// texel, and a texel of an older generation, whose top byte is larger, says nothing and loses
+// every atomic minimum to the new one. Every value the image takes is one that the depth buffer
+// took at least, so a late or stale read only passes over fewer.
 const char* const nearestImageDeclarations = R"(
 #define NEAREST_IMAGE
 layout(r32ui) uniform coherent highp uimage2D nearest;
 // Whether the image is there, the target's size, for this draw.
 uniform bool passOver;
+// This generation's top byte, shifted into place.
+uniform uint generation;
+const uint depthBits = 0xFFFFFFu;
 )";
 
 } // namespace
@@ -241,9 +248,13 @@ void main() {
     vec3 rz = vec3(linear[0].z, linear[1].z, linear[2].z);
     float roundDepth = (dot(rz, hit) + centre.z) / (dot(rw, hit) + centre.w) * 0.5 + 0.5;
     ivec2 texel = ivec2(gl_FragCoord.xy);
-    if (passOver &&
-        roundDepth * (1.0 - 1.0 / 1048576.0) > uintBitsToFloat(imageLoad(nearest, texel).x)) {
-        discard;
+    if (passOver) {
+        uint held = imageLoad(nearest, texel).x;
+        // All ones in the depth's bits stand for the far plane and beyond: nothing known.
+        if ((held & ~depthBits) == generation && (held & depthBits) != depthBits &&
+            roundDepth * (1.0 - 1.0 / 1048576.0) > float(held & depthBits) / 16777216.0) {
+            discard;
+        }
     }
 #endif
     float down = acos(clamp(hit.z / length(hit), -1.0, 1.0)) * float(stacks) / pi;
@@ -271,7 +282,8 @@ void main() {
             pixel = vec4(shade, 1.0);
 #ifdef NEAREST_IMAGE
             if (passOver) {
-                imageAtomicMin(nearest, texel, floatBitsToUint(depth));
+                uint drawn = min(uint(ceil(clamp(depth, 0.0, 1.0) * 16777216.0)), depthBits);
+                imageAtomicMin(nearest, texel, generation | drawn);
             }
 #endif
             return;

@@ -52,6 +52,7 @@ std::string SphereImpostors::build() {
     viewportUniform = program.uniform("viewport");
     rowFromUniform = program.uniform("rowFrom");
     passOverUniform = program.uniform("passOver");
+    generationUniform = program.uniform("generation");
     glGenVertexArrays(1, &vertexArray);
     return failure;
 }
@@ -66,6 +67,7 @@ void SphereImpostors::release() {
     }
     nearest = 0;
     nearestWidth = nearestHeight = 0;
+    generation = 0;
     program.release();
 }
 
@@ -92,16 +94,20 @@ void SphereImpostors::clearNearest(int width, int height) {
         glBindTexture(GL_TEXTURE_2D, nearest);
         glTexStorage2D(GL_TEXTURE_2D, 1, GL_R32UI, width, height);
         glBindTexture(GL_TEXTURE_2D, 0);
+        generation = 0;
     }
     if (nearest == 0) {
         return;
     }
-    // An infinite depth, which no fragment lies behind, whatever the target's depth holds.
-    const float infinite = std::numeric_limits<float>::infinity();
-    GLuint bits = 0;
-    static_assert(sizeof bits == sizeof infinite, "a depth's bits fit the image's texel");
-    std::memcpy(&bits, &infinite, sizeof bits);
-    glClearTexImage(nearest, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, &bits);
+    // A new generation, whose texels all say nothing yet; the image is cleared only when the
+    // generations run out, to the oldest one's nothing.
+    if (generation == 0) {
+        const GLuint nothing = 0xFFFFFFFFu;
+        glClearTexImage(nearest, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, &nothing);
+        generation = firstGeneration;
+    } else {
+        --generation;
+    }
 #else
     (void)width;
     (void)height;
@@ -145,6 +151,7 @@ void SphereImpostors::begin(const Matrix4& base, const Matrix4& projection, cons
         const bool passOver =
             nearest != 0 && nearestWidth == raster.width && nearestHeight == raster.height;
         glUniform1i(passOverUniform, passOver ? 1 : 0);
+        glUniform1ui(generationUniform, static_cast<GLuint>(generation) << 24);
         glBindImageTexture(0, passOver ? nearest : 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);
     }
 #endif
@@ -191,8 +198,11 @@ void SphereImpostors::end() {
 #ifndef __EMSCRIPTEN__
     glDisable(programPointSize);
     if (nearestImage) {
-        // The next spheres read what these wrote.
-        glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT);
+        // No memory barrier: llvmpipe answers one by waiting for every draw so far to be
+        // rasterised, which would stop the program's thread at every run of spheres. It draws
+        // each tile's fragments in the order of the draws on one thread, and a fragment reads
+        // and writes only its own pixel's texel, so the next spheres read what these wrote; a
+        // read that came too early would only pass over fewer.
         glBindImageTexture(0, 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);
     }
 #endif

@@ -74,10 +74,15 @@ class SphereImpostors {
     int viewportUniform = -1;
     int rowFromUniform = -1;
     int passOverUniform = -1;
+    int generationUniform = -1;
     std::vector<float> clip;
     // The nearest depths drawn, where the context has images (see build).
     bool nearestImage = false;
     unsigned nearest = 0;
     int nearestWidth = 0;
     int nearestHeight = 0;
+    // The nearest depths' generation, the top byte of their texels: 255 after a clear, then one
+    // less for every new target down to 0, after which the next target clears the image.
+    static constexpr unsigned firstGeneration = 255;
+    unsigned generation = 0;
 };

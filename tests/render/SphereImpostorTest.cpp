@@ -214,6 +214,13 @@ class SphereImpostorTest : public ::testing::TestWithParam<Target> {
 TEST_P(SphereImpostorTest, CoversThePixelsOfTheMeshAtItsDepths) {
     std::mt19937 random(31);
     for (int round = 0; round < 4; ++round) {
+        // Targets enough that the nearest depths' generations run out between two rounds: each
+        // round's first spheres are drawn in the very generation that the last round's were, but
+        // after the image's own clear; its others over the depths of an older generation, drawn
+        // from another view.
+        for (int k = 0; k < 254; ++k) {
+            impostors.clearNearest(raster.width, raster.height);
+        }
         const View view = randomView(random, raster.width, raster.height);
         const Balls balls = randomBalls(random, view, raster.width, raster.height, 2000);
         const Picture meshes = drawn([&] { drawMeshes(view, balls); });
