@@ -263,10 +263,14 @@ void GpuDrawer::draw(const FrameDrawList& list, bool clear, LayerPolicy& policy)
         return;
     }
     send(list);
-    // A frame that begins with a clear is replaced whole by the layer's copy; drawing that goes
-    // on after a flush within a frame goes into the window as it is.
-    if (clear && layer.fit(list.canvas.width, list.canvas.height)) {
-        const LayerPolicy::Decision decision = policy.decide(list, layer.fresh());
+    // A frame that begins with a clear is replaced whole by the layer's copy, unless it passes
+    // the layer by; drawing that goes on after a flush within a frame goes into the window as it
+    // is.
+    const LayerPolicy::Decision decision =
+        clear && layer.fit(list.canvas.width, list.canvas.height)
+            ? policy.decide(list, layer.fresh())
+            : LayerPolicy::Decision{LayerPolicy::Action::bypass, {}};
+    if (decision.action != LayerPolicy::Action::bypass) {
         layer.bind();
         drawingInto = Target::layer;
         if (decision.action == LayerPolicy::Action::anew) {

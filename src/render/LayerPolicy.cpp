@@ -62,14 +62,22 @@ LayerPolicy::Decision LayerPolicy::decide(const FrameDrawList& list, bool layerE
         grew = points[t] >= heldPoints[t];
         same = same && points[t] == heldPoints[t];
     }
+    const bool changed = !last.empty() && contents != last;
     Decision decision{Action::anew, {}};
     if (grew && same) {
         decision.action = Action::keep;
     } else if (grew) {
         decision = {Action::topUp, heldPoints};
+    } else if (changed && lastChanged) {
+        // The layer holds nothing of use now: the first frame that stands still draws it anew.
+        decision.action = Action::bypass;
+        held.clear();
+        points.clear();
     } else {
-        held = std::move(contents);
+        held = contents;
     }
+    lastChanged = changed;
+    last = std::move(contents);
     heldPoints = std::move(points);
     return decision;
 }
@@ -77,4 +85,6 @@ LayerPolicy::Decision LayerPolicy::decide(const FrameDrawList& list, bool layerE
 void LayerPolicy::forget() {
     held.clear();
     heldPoints.clear();
+    last.clear();
+    lastChanged = false;
 }

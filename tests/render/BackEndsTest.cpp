@@ -46,11 +46,13 @@ struct GlCalls {
     long spheres = 0;             // spheres drawn, in instances of one or of a batch, or points
     long impostors = 0;           // those of them drawn as points, by the sphere impostor
     long rings = 0;               // instances of the ring's lines drawn
+    int layerCopies = 0;          // glBlitFramebuffer: the lasting layer copied into the window
 };
 GlCalls calls;
 
 PFNGLBUFFERSUBDATAPROC realBufferSubData = nullptr;
 PFNGLDRAWELEMENTSINSTANCEDPROC realDrawElementsInstanced = nullptr;
+PFNGLBLITFRAMEBUFFERPROC realBlitFramebuffer = nullptr;
 
 void GLAPIENTRY countBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size,
                                    const void* data) {
@@ -68,6 +70,13 @@ void GLAPIENTRY countDrawElementsInstanced(GLenum mode, GLsizei count, GLenum ty
         calls.rings += instances;
     }
     realDrawElementsInstanced(mode, count, type, indices, instances);
+}
+
+void GLAPIENTRY countBlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1,
+                                     GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1,
+                                     GLbitfield mask, GLenum filter) {
+    ++calls.layerCopies;
+    realBlitFramebuffer(srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1, mask, filter);
 }
 
 } // namespace
@@ -114,6 +123,8 @@ class BackEnds : public ::testing::Test {
         glBufferSubData = countBufferSubData;
         realDrawElementsInstanced = glDrawElementsInstanced;
         glDrawElementsInstanced = countDrawElementsInstanced;
+        realBlitFramebuffer = glBlitFramebuffer;
+        glBlitFramebuffer = countBlitFramebuffer;
         // Each back end learns the window's size as the program's would, at a reshape.
         for (Renderer* renderer :
              {static_cast<Renderer*>(&fixedFunction), static_cast<Renderer*>(batched.get())}) {
@@ -125,6 +136,7 @@ class BackEnds : public ::testing::Test {
         if (batched) {
             glBufferSubData = realBufferSubData;
             glDrawElementsInstanced = realDrawElementsInstanced;
+            glBlitFramebuffer = realBlitFramebuffer;
         }
         batched.reset();
     }
@@ -415,6 +427,34 @@ TEST_F(BackEnds, DrawAgainOnlyWhatMovedWhenTheViewStaysTheSame) {
         EXPECT_LE(d.others(), otherDifferencesAllowed) << "the kept points in place";
     });
     stopFleet();
+}
+
+TEST_F(BackEnds, DrawTheWindowStraightWhileTheViewTurnsAndTheLayerAgainOnceItStands) {
+    clock.flyAndStop(flightUpdates);
+    struct Step {
+        float yaw;        // degrees, the camera's for this frame
+        bool layerCopied; // whether the frame starts as a copy of the lasting layer
+        bool ringsDrawn;  // whether it draws the rings
+    };
+    // A frame that changes the view once draws the layer anew; from the second change in a row
+    // on, the frame is drawn in the window alone; the first frame that stands still draws the
+    // layer anew, and the next keeps it.
+    const Step steps[] = {{0.001f, true, false}, {1.0f, true, true},  {2.0f, false, true},
+                          {3.0f, false, true},   {3.0f, true, true},  {3.0f, true, false}};
+    applyPose(defaultPose);
+    frameThrough(*batched);
+    frameThrough(*batched);
+    for (const Step& step : steps) {
+        CameraPose pose = defaultPose;
+        pose.yaw = step.yaw;
+        applyPose(pose);
+        calls = GlCalls{};
+        const BackBuffer drawn = frameThrough(*batched);
+        EXPECT_EQ(calls.layerCopies > 0, step.layerCopied) << "at yaw " << step.yaw;
+        EXPECT_EQ(calls.rings > 0, step.ringsDrawn) << "at yaw " << step.yaw;
+        const FrameDifferences d = frameDifferences(frameThrough(fixedFunction), drawn);
+        EXPECT_LE(d.others(), otherDifferencesAllowed) << "at yaw " << step.yaw;
+    }
 }
 
 TEST_F(BackEnds, SendEachFrameOnlyWhatChangedSinceTheLast) {

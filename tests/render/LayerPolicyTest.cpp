@@ -123,6 +123,27 @@ INSTANTIATE_TEST_SUITE_P(
             "ProjectileRecoloured", [](Scene& s) { s.second.color[2] = 1.0f; }, Action::anew, {}}),
     [](const testing::TestParamInfo<PolicyCase>& info) { return info.param.name; });
 
+TEST(LayerPolicy, PassesTheLayerByWhileTheViewMovesAndDrawsItAnewOnceItStands) {
+    Scene scene;
+    LayerPolicy policy;
+    policy.decide(scene.frame(), true);
+    struct Step {
+        float yaw;     // degrees
+        int newPoints; // added to the first trail before the frame
+        Action action;
+    };
+    const Step steps[] = {{10.0f, 1, Action::anew},   {20.0f, 1, Action::bypass},
+                          {30.0f, 0, Action::bypass}, {30.0f, 1, Action::anew},
+                          {30.0f, 1, Action::topUp},  {30.0f, 0, Action::keep},
+                          {40.0f, 0, Action::anew},   {30.0f, 0, Action::bypass}};
+    for (const Step& step : steps) {
+        scene.yaw = step.yaw;
+        Scene::grow(scene.first, step.newPoints);
+        EXPECT_EQ(policy.decide(scene.frame(), false).action, step.action)
+            << "at yaw " << step.yaw;
+    }
+}
+
 TEST(LayerPolicy, DrawsANewLayerAnewThoughNothingElseChanged) {
     Scene scene;
     LayerPolicy policy;
