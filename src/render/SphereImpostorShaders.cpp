@@ -165,42 +165,21 @@ float depthAt(vec3 v0, vec3 v1, vec3 v2, float x, float y) {
 }
 
 // Whether the mesh's triangle of vertices a, b, c, as GL takes them, is a front face that covers
-// the pixel at (px, py) from the top left; if so, its depth there. The front faces, wound
-// counter-clockwise, come to the rasteriser with a positive area and their vertices in order.
-bool covers(Corner a, Corner b, Corner c, float px, float py, inout float depth) {
+// the pixel. The front faces, wound counter-clockwise, come to the rasteriser with a positive
+// area and their vertices in order; of the front faces, exactly one covers a pixel that the
+// sphere's image covers.
+bool frontCovers(Corner a, Corner b, Corner c) {
     int area = (a.at.x - b.at.x) * (c.at.y - a.at.y) - (c.at.x - a.at.x) * (a.at.y - b.at.y);
-    if (area <= 0) {
-        return false;
-    }
-    if (!inside(a.at, b.at) || !inside(b.at, c.at) || !inside(c.at, a.at)) {
-        return false;
-    }
-    depth = depthAt(a.window, b.window, c.window, px, py);
-    return true;
+    return area > 0 && inside(a.at, b.at) && inside(b.at, c.at) && inside(c.at, a.at);
 }
 
-int ring(int stack, int slice) {
-    return 1 + (stack - 1) * slices + (slice % slices);
-}
-
-// Facet (stack, slice) of the mesh: the top and bottom stacks are one triangle each, the others
-// two, with their vertices in the order GL takes them from GLUT's strips.
-bool facetCovers(int stack, int slice, ivec2 pixelAt, float px, float py, inout float depth) {
-    if (stack == 0) {
-        return covers(corner(ring(1, slice), pixelAt), corner(0, pixelAt),
-                      corner(ring(1, slice + 1), pixelAt), px, py, depth);
+// The mesh's vertex on ring number ring and slice: ring 0 is the top pole, ring stacks the bottom
+// one, and each ring between holds a vertex per slice.
+int vertexAt(int ring, int slice) {
+    if (ring == 0) {
+        return 0;
     }
-    if (stack == stacks - 1) {
-        return covers(corner(meshVertices - 1, pixelAt), corner(ring(stack, slice), pixelAt),
-                      corner(ring(stack, slice + 1), pixelAt), px, py, depth);
-    }
-    Corner upper0 = corner(ring(stack, slice), pixelAt);
-    Corner lower0 = corner(ring(stack + 1, slice), pixelAt);
-    Corner lower1 = corner(ring(stack + 1, slice + 1), pixelAt);
-    if (covers(lower0, upper0, lower1, px, py, depth)) {
-        return true;
-    }
-    return covers(lower1, upper0, corner(ring(stack, slice + 1), pixelAt), px, py, depth);
+    return ring == stacks ? meshVertices - 1 : 1 + (ring - 1) * slices + (slice % slices);
 }
 
 // Facets are tried from the one the ray meets on the round sphere outwards: first towards the
@@ -270,26 +249,43 @@ void main() {
                                            ivec2(up, -side), ivec2(-up, side), ivec2(-up, -side),
                                            ivec2(0, 2 * side), ivec2(0, -2 * side));
 
+    // Facet (stack, slice) is two triangles, with their vertices in the order GL takes them from
+    // GLUT's strips: the first has the lower ring's vertex of the slice, the second the upper
+    // ring's of the next slice; the top stack has only the first, the bottom stack only the
+    // second. A triangle is tried at a time, the one the hit lies nearer first, so that a
+    // fragment does the work of the triangles it tries and no more.
+    int nearerPart = fract(around) > fract(down) ? 1 : 0;
     ivec2 pixelAt = ivec2(column, row) * 256;
-    float depth = 0.0;
-    for (int n = 0; n < tried; ++n) {
-        int s = stack + neighbours[n].x;
-        if (s < 0 || s >= stacks) {
+    vec3 found[3];
+    bool covered = false;
+    for (int n = 0; n < 2 * tried; ++n) {
+        int s = stack + neighbours[n / 2].x;
+        int part = (n % 2) ^ nearerPart;
+        if (s < 0 || s >= stacks || (s == 0 && part == 1) || (s == stacks - 1 && part == 0)) {
             continue;
         }
-        if (facetCovers(s, (slice + neighbours[n].y + slices) % slices, pixelAt, px, py, depth)) {
-            gl_FragDepth = depth;
-            pixel = vec4(shade, 1.0);
-#ifdef NEAREST_IMAGE
-            if (passOver) {
-                uint drawn = min(uint(ceil(clamp(depth, 0.0, 1.0) * 16777216.0)), depthBits);
-                imageAtomicMin(nearest, texel, generation | drawn);
-            }
-#endif
-            return;
+        int sl = (slice + neighbours[n / 2].y + slices) % slices;
+        Corner a = corner(part == 0 ? vertexAt(s + 1, sl) : vertexAt(s + 1, sl + 1), pixelAt);
+        Corner b = corner(vertexAt(s, sl), pixelAt);
+        Corner c = corner(part == 0 ? vertexAt(s + 1, sl + 1) : vertexAt(s, sl + 1), pixelAt);
+        if (frontCovers(a, b, c)) {
+            found = vec3[3](a.window, b.window, c.window);
+            covered = true;
+            break;
         }
     }
-    discard;
+    if (!covered) {
+        discard;
+    }
+    float depth = depthAt(found[0], found[1], found[2], px, py);
+    gl_FragDepth = depth;
+    pixel = vec4(shade, 1.0);
+#ifdef NEAREST_IMAGE
+    if (passOver) {
+        uint drawn = min(uint(ceil(clamp(depth, 0.0, 1.0) * 16777216.0)), depthBits);
+        imageAtomicMin(nearest, texel, generation | drawn);
+    }
+#endif
 }
 )";
 }
