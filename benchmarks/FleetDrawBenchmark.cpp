@@ -139,12 +139,14 @@ float turnOffset(long frame) {
 // One whole frame, as drawFrames with skip 1, but with the camera turned by one step from the
 // last frame's view before each frame, as a left drag turns it, so that nothing drawn for one
 // view serves the next: the cost of a frame, and of a point, while the user turns the view. The
-// trails hold the same points throughout, so it is known apart from how fast frames come.
+// trails hold the same points throughout, so it is known apart from how fast frames come; they
+// are laid down at rate updates a second, 60 or, as densely as the program lays them down while
+// it draws some 240 frames a second, 240.
 void turningFrames(benchmark::State& state) {
     const long points = state.range(0);
     const CameraPose& pose = cameraPoses[state.range(1)];
     applyPose(pose);
-    SteadyFleetClock clock;
+    SteadyFleetClock clock(state.range(2));
     const long held = growTrails(clock, points);
     long frame = 0;
     for (auto _ : state) {
@@ -158,8 +160,8 @@ void turningFrames(benchmark::State& state) {
 }
 
 BENCHMARK(turningFrames)
-    ->ArgNames({"points", "camera"})
-    ->ArgsProduct({{0, 1000, 10000, 50000, 200000}, {0, 1}})
+    ->ArgNames({"points", "camera", "rate"})
+    ->ArgsProduct({{0, 1000, 10000, 50000, 200000}, {0, 1}, {60, 240}})
     ->Unit(benchmark::kMillisecond)
     ->MinWarmUpTime(0.2)
     ->UseRealTime();

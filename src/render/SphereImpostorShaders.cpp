@@ -52,20 +52,17 @@ layout(location = 0) in vec3 point;
 uniform mat4 base;
 uniform mat4 projection;
 uniform mat4 linear;
-uniform vec3 runColour;
 // The viewport's scale in x and y, in pixels per unit of normalised device coordinates.
 uniform vec2 viewportScale;
 uniform float radius;
-flat out vec4 centre;
-flat out vec3 shade;
+flat out vec4 sphereCentre;
 void main() {
     // The sphere's centre exactly as the mesh's vertex shader places it.
     vec3 offset = point;
     vec4 eye = base[0] * offset.x + base[1] * offset.y + base[2] * offset.z + base[3];
     vec4 last = projection[0] * eye.x + projection[1] * eye.y + projection[2] * eye.z +
                 projection[3] * eye.w;
-    centre = last;
-    shade = runColour;
+    sphereCentre = last;
     // How far the sphere reaches from its centre's image: for a point c + v of it, with |v| no
     // more than the radius, x / w - cx / cw = (cw rx.v - cx rw.v) / (cw (cw + rw.v)).
     vec3 rx = vec3(linear[0].x, linear[1].x, linear[2].x);
@@ -83,14 +80,19 @@ void main() {
 )";
 }
 
-std::string sphereImpostorFragmentShader(bool nearestImage, int meshVertices) {
+namespace {
+
+// What the impostors' fragment shaders share: the view, the mesh and the viewport as the
+// rasteriser holds them, and the search for the facet that covers a pixel.
+std::string facetSearch(bool nearestImage, int meshVertices) {
     // Extensions are named before anything else: precise comes with GPU shader 5.
     return std::string(shaderVersionLine(false)) + "#extension GL_ARB_gpu_shader5 : require\n" +
            (nearestImage ? "#extension GL_ARB_shader_image_load_store : require\n" : "") +
            fusedMultiplyAdd + (nearestImage ? nearestImageDeclarations : "") +
            "const int meshVertices = " + std::to_string(meshVertices) + ";\n" + R"(
-flat in vec4 centre;
-flat in vec3 shade;
+uniform vec3 runColour;
+// The sphere looked at: its centre in clip coordinates.
+vec4 centre;
 uniform mat4 linear;
 // Each vertex of the mesh through the view's linear part, as the vertex shader's sum has it
 // before the sphere's centre is added.
@@ -187,55 +189,91 @@ int vertexAt(int ring, int slice) {
 // poles need.
 const int tried = 11;
 
-void main() {
-    int column = int(gl_FragCoord.x);
-    int row = int(rowFrom.x + rowFrom.y * floor(gl_FragCoord.y));
-    float px = float(column);
-    float py = float(row);
+// The pixel drawn, and the ray through its centre in the spheres' own coordinates: where both
+// x - xn w and y - yn w vanish, for x, y and w a point's clip coordinates less its sphere's
+// centre's.
+int column;
+int row;
+float px;
+float py;
+float xn;
+float yn;
+vec3 rx;
+vec3 ry;
+vec3 rw;
+vec3 d;
+float dd;
+vec3 fromB1;
+vec3 fromB2;
 
-    // The ray through the pixel's centre, in the sphere's own coordinates: where both
-    // x - xn w and y - yn w vanish.
-    float xn = (px + 0.5 - viewport.z) / viewport.x;
-    float yn = (py + 0.5 - viewport.w) / viewport.y;
-    vec3 rx = vec3(linear[0].x, linear[1].x, linear[2].x);
-    vec3 ry = vec3(linear[0].y, linear[1].y, linear[2].y);
-    vec3 rw = vec3(linear[0].w, linear[1].w, linear[2].w);
+void setPixel() {
+    column = int(gl_FragCoord.x);
+    row = int(rowFrom.x + rowFrom.y * floor(gl_FragCoord.y));
+    px = float(column);
+    py = float(row);
+    xn = (px + 0.5 - viewport.z) / viewport.x;
+    yn = (py + 0.5 - viewport.w) / viewport.y;
+    rx = vec3(linear[0].x, linear[1].x, linear[2].x);
+    ry = vec3(linear[0].y, linear[1].y, linear[2].y);
+    rw = vec3(linear[0].w, linear[1].w, linear[2].w);
     vec3 a1 = rx - xn * rw;
     vec3 a2 = ry - yn * rw;
+    d = cross(a1, a2);
+    dd = dot(d, d);
+    fromB1 = cross(a2, d);
+    fromB2 = cross(d, a1);
+}
+
+// The depth of a point in the sphere's coordinates, less eight float steps of depth for the
+// rounding of this depth and a facet's.
+float nearestFacetDepth(vec3 hit) {
+    vec3 rz = vec3(linear[0].z, linear[1].z, linear[2].z);
+    float roundDepth = (dot(rz, hit) + centre.z) / (dot(rw, hit) + centre.w) * 0.5 + 0.5;
+    return roundDepth * (1.0 - 1.0 / 1048576.0);
+}
+
+// Where the pixel's ray meets the round sphere about centre, in the sphere's coordinates, or
+// comes nearest to it, where the facets are looked for from, and a depth that no facet it meets
+// lies nearer than; false where it passes too far off for any facet to cover the pixel.
+bool meetsRound(out vec3 hit, out float nearestPossible) {
     float b1 = xn * centre.w - centre.x;
     float b2 = yn * centre.w - centre.y;
-    vec3 d = cross(a1, a2);
-    float dd = dot(d, d);
-    vec3 p0 = (b1 * cross(a2, d) + b2 * cross(d, a1)) / dd;
+    vec3 p0 = (b1 * fromB1 + b2 * fromB2) / dd;
     float along = dot(p0, d) / dd;
     float miss2 = dot(p0, p0) - along * along * dd;
     // Pixels per unit of the sphere's coordinates across the view at its centre: the facets lie
     // within the round sphere, and their rounded corners stray from it by 1/512 of a pixel.
     float perUnit = abs(viewport.x) * length(rx - (centre.x / centre.w) * rw) / centre.w;
-    if ((sqrt(max(miss2, 0.0)) - radius) * perUnit > 0.02) {
-        discard;
+    float reach = radius + 0.02 / perUnit;
+    if (miss2 > reach * reach) {
+        hit = vec3(0.0);
+        nearestPossible = 3.0;
+        return false;
     }
+    float toward = dot(rw, d) > 0.0 ? -1.0 : 1.0;
     float t = -along;
     float disc = along * along - (dot(p0, p0) - radius * radius) / dd;
     if (disc > 0.0) {
-        t += (dot(rw, d) > 0.0 ? -1.0 : 1.0) * sqrt(disc);
+        t += toward * sqrt(disc);
     }
-    vec3 hit = p0 + t * d;
-#ifdef NEAREST_IMAGE
-    // The facets lie behind the round sphere along the ray; eight float steps of depth cover the
-    // rounding of both depths.
-    vec3 rz = vec3(linear[0].z, linear[1].z, linear[2].z);
-    float roundDepth = (dot(rz, hit) + centre.z) / (dot(rw, hit) + centre.w) * 0.5 + 0.5;
-    ivec2 texel = ivec2(gl_FragCoord.xy);
-    if (passOver) {
-        uint held = imageLoad(nearest, texel).x;
-        // All ones in the depth's bits stand for the far plane and beyond: nothing known.
-        if ((held & ~depthBits) == generation && (held & depthBits) != depthBits &&
-            roundDepth * (1.0 - 1.0 / 1048576.0) > float(held & depthBits) / 16777216.0) {
-            discard;
-        }
-    }
-#endif
+    hit = p0 + t * d;
+    // Where the ray enters a sphere that much larger, which holds every facet with its rounded
+    // corners: the facet it meets lies behind, even where it only grazes the round sphere.
+    float enters = -along + toward * sqrt(max(along * along - (dot(p0, p0) - reach * reach) / dd,
+                                              0.0));
+    nearestPossible = nearestFacetDepth(p0 + enters * d);
+    return true;
+}
+
+// The triangle of the sphere about centre that covers the pixel, if a front face does, found from
+// the facet about the round sphere's hit outwards; its vertices' window positions in found, in the
+// order GL takes them. Facet (stack, slice) is two triangles, with their vertices in the order GL
+// takes them from GLUT's strips: the first has the lower ring's vertex of the slice, the second
+// the upper ring's of the next slice; the top stack has only the first, the bottom stack only
+// the second. A triangle is tried at a time, the one the hit lies nearer first: llvmpipe runs
+// every branch that any fragment of a block takes, so that each try costs its three corners and
+// no more.
+bool facetTriangle(vec3 hit, out vec3 found[3]) {
     float down = acos(clamp(hit.z / length(hit), -1.0, 1.0)) * float(stacks) / pi;
     float around = -atan(hit.y, hit.x) * float(slices) / (2.0 * pi);
     int stack = clamp(int(down), 0, stacks - 1);
@@ -248,16 +286,9 @@ void main() {
                                            ivec2(up, side), ivec2(0, -side), ivec2(-up, 0),
                                            ivec2(up, -side), ivec2(-up, side), ivec2(-up, -side),
                                            ivec2(0, 2 * side), ivec2(0, -2 * side));
-
-    // Facet (stack, slice) is two triangles, with their vertices in the order GL takes them from
-    // GLUT's strips: the first has the lower ring's vertex of the slice, the second the upper
-    // ring's of the next slice; the top stack has only the first, the bottom stack only the
-    // second. A triangle is tried at a time, the one the hit lies nearer first, so that a
-    // fragment does the work of the triangles it tries and no more.
     int nearerPart = fract(around) > fract(down) ? 1 : 0;
     ivec2 pixelAt = ivec2(column, row) * 256;
-    vec3 found[3];
-    bool covered = false;
+    found = vec3[3](vec3(0.0), vec3(0.0), vec3(0.0));
     for (int n = 0; n < 2 * tried; ++n) {
         int s = stack + neighbours[n / 2].x;
         int part = (n % 2) ^ nearerPart;
@@ -270,16 +301,46 @@ void main() {
         Corner c = corner(part == 0 ? vertexAt(s + 1, sl + 1) : vertexAt(s, sl + 1), pixelAt);
         if (frontCovers(a, b, c)) {
             found = vec3[3](a.window, b.window, c.window);
-            covered = true;
-            break;
+            return true;
         }
     }
-    if (!covered) {
+    return false;
+}
+)";
+}
+
+} // namespace
+
+std::string sphereImpostorFragmentShader(bool nearestImage, int meshVertices) {
+    return facetSearch(nearestImage, meshVertices) + R"(
+flat in vec4 sphereCentre;
+
+void main() {
+    centre = sphereCentre;
+    setPixel();
+    vec3 hit;
+    float nearestPossible;
+    if (!meetsRound(hit, nearestPossible)) {
+        discard;
+    }
+#ifdef NEAREST_IMAGE
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    if (passOver) {
+        uint held = imageLoad(nearest, texel).x;
+        // All ones in the depth's bits stand for the far plane and beyond: nothing known.
+        if ((held & ~depthBits) == generation && (held & depthBits) != depthBits &&
+            nearestPossible > float(held & depthBits) / 16777216.0) {
+            discard;
+        }
+    }
+#endif
+    vec3 found[3];
+    if (!facetTriangle(hit, found)) {
         discard;
     }
     float depth = depthAt(found[0], found[1], found[2], px, py);
     gl_FragDepth = depth;
-    pixel = vec4(shade, 1.0);
+    pixel = vec4(runColour, 1.0);
 #ifdef NEAREST_IMAGE
     if (passOver) {
         uint drawn = min(uint(ceil(clamp(depth, 0.0, 1.0) * 16777216.0)), depthBits);

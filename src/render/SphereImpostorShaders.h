@@ -10,3 +10,4 @@
 // GL_ARB_gpu_shader5: the fragment shader repeats the arithmetic of Mesa's llvmpipe.
 std::string sphereImpostorVertexShader();
 std::string sphereImpostorFragmentShader(bool nearestImage, int meshVertices);
+
