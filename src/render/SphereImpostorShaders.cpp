@@ -56,6 +56,7 @@ uniform mat4 linear;
 uniform vec2 viewportScale;
 uniform float radius;
 flat out vec4 sphereCentre;
+flat out float sphereReach;
 void main() {
     // The sphere's centre exactly as the mesh's vertex shader places it.
     vec3 offset = point;
@@ -72,6 +73,11 @@ void main() {
     float nearest = w * (w - radius * length(rw));
     float reachX = radius * length(w * rx - last.x * rw) / nearest;
     float reachY = radius * length(w * ry - last.y * rw) / nearest;
+    // How far from the centre a facet, its corners rounded to 1/256 of a pixel, may cover a pixel
+    // centre: the radius and a fiftieth of a pixel, in pixels per unit of the sphere's own
+    // coordinates across the view at its centre.
+    float perUnit = abs(viewportScale.x) * length(rx - (last.x / w) * rw) / w;
+    sphereReach = radius + 0.02 / perUnit;
     gl_Position = last;
     // A pixel more on each side than the sphere's image, for the rounding of its vertices and
     // the sprite's own.
@@ -91,8 +97,11 @@ std::string facetSearch(bool nearestImage, int meshVertices) {
            fusedMultiplyAdd + (nearestImage ? nearestImageDeclarations : "") +
            "const int meshVertices = " + std::to_string(meshVertices) + ";\n" + R"(
 uniform vec3 runColour;
-// The sphere looked at: its centre in clip coordinates.
+// The sphere looked at: its centre in clip coordinates, and how far from it, in its own
+// coordinates, a facet may cover a pixel centre: the facets lie within the round sphere, and
+// their corners, rounded to the rasteriser's grid, stray from it by 1/512 of a pixel.
 vec4 centre;
+float reach;
 uniform mat4 linear;
 // Each vertex of the mesh through the view's linear part, as the vertex shader's sum has it
 // before the sphere's centre is added.
@@ -100,6 +109,8 @@ uniform vec4 meshClip[meshVertices];
 // The viewport as the rasteriser holds it: scale and translation in x and y, with y counted
 // from the top row of pixels. Its depth range is 0 to 1.
 uniform vec4 viewport;
+// 1 over the viewport's scale in x and in y.
+uniform vec2 inverseScale;
 // The pixel's row from the top, from gl_FragCoord.y: rowFrom.x + rowFrom.y * floor(y).
 uniform vec2 rowFrom;
 uniform float radius;
@@ -203,6 +214,7 @@ vec3 ry;
 vec3 rw;
 vec3 d;
 float dd;
+float inverseDd;
 vec3 fromB1;
 vec3 fromB2;
 
@@ -211,8 +223,8 @@ void setPixel() {
     row = int(rowFrom.x + rowFrom.y * floor(gl_FragCoord.y));
     px = float(column);
     py = float(row);
-    xn = (px + 0.5 - viewport.z) / viewport.x;
-    yn = (py + 0.5 - viewport.w) / viewport.y;
+    xn = (px + 0.5 - viewport.z) * inverseScale.x;
+    yn = (py + 0.5 - viewport.w) * inverseScale.y;
     rx = vec3(linear[0].x, linear[1].x, linear[2].x);
     ry = vec3(linear[0].y, linear[1].y, linear[2].y);
     rw = vec3(linear[0].w, linear[1].w, linear[2].w);
@@ -220,6 +232,7 @@ void setPixel() {
     vec3 a2 = ry - yn * rw;
     d = cross(a1, a2);
     dd = dot(d, d);
+    inverseDd = 1.0 / dd;
     fromB1 = cross(a2, d);
     fromB2 = cross(d, a1);
 }
@@ -238,13 +251,9 @@ float nearestFacetDepth(vec3 hit) {
 bool meetsRound(out vec3 hit, out float nearestPossible) {
     float b1 = xn * centre.w - centre.x;
     float b2 = yn * centre.w - centre.y;
-    vec3 p0 = (b1 * fromB1 + b2 * fromB2) / dd;
-    float along = dot(p0, d) / dd;
+    vec3 p0 = (b1 * fromB1 + b2 * fromB2) * inverseDd;
+    float along = dot(p0, d) * inverseDd;
     float miss2 = dot(p0, p0) - along * along * dd;
-    // Pixels per unit of the sphere's coordinates across the view at its centre: the facets lie
-    // within the round sphere, and their rounded corners stray from it by 1/512 of a pixel.
-    float perUnit = abs(viewport.x) * length(rx - (centre.x / centre.w) * rw) / centre.w;
-    float reach = radius + 0.02 / perUnit;
     if (miss2 > reach * reach) {
         hit = vec3(0.0);
         nearestPossible = 3.0;
@@ -252,15 +261,15 @@ bool meetsRound(out vec3 hit, out float nearestPossible) {
     }
     float toward = dot(rw, d) > 0.0 ? -1.0 : 1.0;
     float t = -along;
-    float disc = along * along - (dot(p0, p0) - radius * radius) / dd;
+    float disc = along * along - (dot(p0, p0) - radius * radius) * inverseDd;
     if (disc > 0.0) {
         t += toward * sqrt(disc);
     }
     hit = p0 + t * d;
     // Where the ray enters a sphere that much larger, which holds every facet with its rounded
     // corners: the facet it meets lies behind, even where it only grazes the round sphere.
-    float enters = -along + toward * sqrt(max(along * along - (dot(p0, p0) - reach * reach) / dd,
-                                              0.0));
+    float enters =
+        -along + toward * sqrt(max(along * along - (dot(p0, p0) - reach * reach) * inverseDd, 0.0));
     nearestPossible = nearestFacetDepth(p0 + enters * d);
     return true;
 }
@@ -314,9 +323,11 @@ bool facetTriangle(vec3 hit, out vec3 found[3]) {
 std::string sphereImpostorFragmentShader(bool nearestImage, int meshVertices) {
     return facetSearch(nearestImage, meshVertices) + R"(
 flat in vec4 sphereCentre;
+flat in float sphereReach;
 
 void main() {
     centre = sphereCentre;
+    reach = sphereReach;
     setPixel();
     vec3 hit;
     float nearestPossible;

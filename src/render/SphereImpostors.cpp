@@ -50,6 +50,7 @@ std::string SphereImpostors::build() {
     radiusUniform = program.uniform("radius");
     meshClipUniform = program.uniform("meshClip");
     viewportUniform = program.uniform("viewport");
+    inverseScaleUniform = program.uniform("inverseScale");
     rowFromUniform = program.uniform("rowFrom");
     passOverUniform = program.uniform("passOver");
     generationUniform = program.uniform("generation");
@@ -129,6 +130,7 @@ void SphereImpostors::begin(const Matrix4& base, const Matrix4& projection, cons
     const float halfHeight = static_cast<float>(raster.height) / 2.0f;
     // Rows from the top: the viewport turns y over.
     glUniform4f(viewportUniform, halfWidth, -halfHeight, halfWidth, halfHeight);
+    glUniform2f(inverseScaleUniform, 1.0f / halfWidth, -1.0f / halfHeight);
     glUniform2f(viewportScaleUniform, halfWidth, halfHeight);
     // Every sphere's vertices go through the same linear part before its centre is added: the
     // sums that the vertex shader makes, in its order, are made here once for all.

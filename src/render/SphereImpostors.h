@@ -72,6 +72,7 @@ class SphereImpostors {
     int radiusUniform = -1;
     int meshClipUniform = -1;
     int viewportUniform = -1;
+    int inverseScaleUniform = -1;
     int rowFromUniform = -1;
     int passOverUniform = -1;
     int generationUniform = -1;
