@@ -53,13 +53,14 @@ projectiles=14
 now() { date +%s.%N; }
 
 # Soaks the program with the back end named, printing its reports as it goes, and last a line
-# "BACK_END MIB POINTS BYTES THIRD FOURTH" with its growth over the second half: the resident
-# memory's in MiB, the trail points added and the bytes per point, and last the bytes per point
-# over the third and over the fourth quarter of the run alone; a byte figure is "-" where the
-# memory did not grow. Growth per point shows in both quarters; a one-off step of the renderer's
-# working set in one of them alone. Returns the program's status after Esc, or 1 when it could not
-# be measured. Called in a subshell of its own, where the failures are checked one by one: a
-# command substitution does not stop at the first, as the script does.
+# "BACK_END MIB POINTS BYTES THIRD FOURTH FEWEST" with its growth over the second half: the
+# resident memory's in MiB, the trail points added and the bytes per point, then the bytes per
+# point over the third and over the fourth quarter of the run alone, and the trail points of the
+# quarter that added fewer; a byte figure is "-" where the memory did not grow. Growth per point
+# shows in both quarters; a one-off step of the renderer's working set in one of them alone.
+# Returns the program's status after Esc, or 1 when it could not be measured. Called in a subshell
+# of its own, where the failures are checked one by one: a command substitution does not stop at
+# the first, as the script does.
 soak() { # BACK_END
     local command=("$release_program")
     [[ "$1" == fallback ]] && command=(env MESA_GL_VERSION_OVERRIDE=2.1 "$release_program")
@@ -193,8 +194,8 @@ for line in ${summary[@]+"${summary[@]}"}; do
     [[ "$fewest" -lt $((2 * lump_points)) ]] && short+=("$name")
 done
 for name in ${short[@]+"${short[@]}"}; do
-    echo "The $name back end's quarters held fewer than $((2 * lump_points)) trail points; the"
-    echo "$projectiles trails take memory $lump_points points at a time, too coarse there to tell" \
-        "a slope from a step."
+    echo "The $name back end's quarters held fewer than $((2 * lump_points)) trail points: the" \
+        "$projectiles trails"
+    echo "take memory $lump_points points at a time, too coarse there to tell a slope from a step."
 done
 exit "$status"
