@@ -90,30 +90,42 @@ std::string GpuDrawer::build() {
              ball.triangles.data(), ball.triangles.size(), GL_TRIANGLES, true);
     // The trail's batch: the sphere again and again, each copy's vertices numbered on from the
     // last's.
-    // After the whole spheres, the same batch of each facing cell's triangles.
+    // After the whole spheres, the same batch of each facing cell's triangles: some 4 MiB in
+    // all, sent a batch at a time so that the program's own memory never holds them at once.
     std::vector<ShapeVertex> batchPoints;
     for (std::size_t k = 0; k < spheresPerInstance; ++k) {
         batchPoints.insert(batchPoints.end(), ball.points.begin(), ball.points.end());
     }
-    std::vector<unsigned short> batchTriangles;
-    const auto addBatch = [&](const std::vector<std::uint16_t>& triangles) {
+    std::vector<std::vector<std::uint16_t>> sets{ball.triangles};
+    for (int cell = 0; cell < SphereFacing::cellCount; ++cell) {
+        sets.push_back(SphereFacing::trianglesFacing(ball, cell));
+    }
+    std::size_t total = 0;
+    facingBatches.clear();
+    for (const std::vector<std::uint16_t>& set : sets) {
+        facingBatches.push_back({total, static_cast<int>(set.size())});
+        total += spheresPerInstance * set.size();
+    }
+    indicesPerSphere = facingBatches.front().indicesPerSphere;
+    facingBatches.erase(facingBatches.begin());
+    loadMesh(sphereBatch, batchPoints.data(), batchPoints.size() * sizeof(ShapeVertex), nullptr,
+             total, GL_TRIANGLES, false);
+    glBindVertexArray(sphereBatch.vertexArray);
+    std::size_t at = 0;
+    std::vector<unsigned short> batch;
+    for (const std::vector<std::uint16_t>& set : sets) {
+        batch.clear();
         for (std::size_t k = 0; k < spheresPerInstance; ++k) {
-            for (const std::uint16_t index : triangles) {
-                batchTriangles.push_back(
-                    static_cast<unsigned short>(index + k * ball.points.size()));
+            for (const std::uint16_t index : set) {
+                batch.push_back(static_cast<unsigned short>(index + k * ball.points.size()));
             }
         }
-    };
-    addBatch(ball.triangles);
-    indicesPerSphere = static_cast<int>(ball.triangles.size());
-    facingBatches.clear();
-    for (int cell = 0; cell < SphereFacing::cellCount; ++cell) {
-        const std::vector<std::uint16_t> facing = SphereFacing::trianglesFacing(ball, cell);
-        facingBatches.push_back({batchTriangles.size(), static_cast<int>(facing.size())});
-        addBatch(facing);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(unsigned short)),
+                        static_cast<GLsizeiptr>(batch.size() * sizeof(unsigned short)),
+                        batch.data());
+        at += batch.size();
     }
-    loadMesh(sphereBatch, batchPoints.data(), batchPoints.size() * sizeof(ShapeVertex),
-             batchTriangles.data(), batchTriangles.size(), GL_TRIANGLES, false);
+    glBindVertexArray(0);
     glUniformBlockBinding(trailProgram.id(), glGetUniformBlockIndex(trailProgram.id(), "Trail"),
                           trailBlockBinding);
     // A window must start at a multiple of this many bytes.
