@@ -16,6 +16,7 @@ std::unique_ptr<BatchedRenderer> BatchedRenderer::create(std::string& failure) {
         return renderer;
     }
     renderer->builder.setDepthClamped(renderer->gpu.clampsDepth());
+    renderer->builder.list().drawsImpostors = renderer->gpu.drawsImpostors();
     return renderer;
 }
 
@@ -35,6 +36,7 @@ std::string BatchedRenderer::restoreContext() {
         return failure;
     }
     lost = false;
+    builder.list().drawsImpostors = gpu.drawsImpostors();
     // The context comes back as new, without the state the set-up and the last reshape gave it.
     const FrameDrawList::Canvas& canvas = builder.list().canvas;
     if (canvas.depthTest) {

@@ -3,6 +3,7 @@
 #include "ballistics/Projectile.h"
 #include "render/BallSphere.h"
 #include "render/ImpostorFit.h"
+#include "render/SphereFacing.h"
 
 #include <algorithm>
 #include <cstring>
@@ -143,7 +144,13 @@ void FrameDrawList::addTrailRuns(const TrailDraw& draw, std::size_t first, std::
                 continue;
             }
             const bool culled = frustum.sphereBeyondNearPlane(p.x, p.y, p.z, radius);
-            const bool impostor = culled && fit.fits(p.x, p.y, p.z, radius);
+            const bool impostor = culled && drawsImpostors && fit.fits(p.x, p.y, p.z, radius);
+            // A point wholly beyond the near plane shows only the triangles that face the eye.
+            const int facing =
+                culled && !impostor && frustum.hasEye
+                    ? SphereFacing::cellOf(frustum.eye[0] - p.x, frustum.eye[1] - p.y,
+                                           frustum.eye[2] - p.z)
+                    : -1;
             while (nearRun != near.end() && nearRun->end <= i) {
                 ++nearRun;
             }
@@ -152,7 +159,8 @@ void FrameDrawList::addTrailRuns(const TrailDraw& draw, std::size_t first, std::
             if (!runs.empty()) {
                 TrailRun& last = runs.back();
                 if (last.buffer == buffer && last.view == draw.view && last.culled == culled &&
-                    last.impostor == impostor && last.first + last.count == i &&
+                    last.impostor == impostor && last.facing == facing &&
+                    last.first + last.count == i &&
                     std::memcmp(last.colour, colour, sizeof last.colour) == 0) {
                     ++last.count;
                     continue;
@@ -165,7 +173,8 @@ void FrameDrawList::addTrailRuns(const TrailDraw& draw, std::size_t first, std::
                             culled,
                             {colour[0], colour[1], colour[2]},
                             impostor,
-                            &trail});
+                            &trail,
+                            facing});
         }
     }
 }

@@ -82,9 +82,15 @@ class FrameDrawList {
         float colour[3]; // red near the target, the projectile's elsewhere
         bool impostor = false;
         const Trail* trail = nullptr;
+        // For culled runs drawn as the mesh, the SphereFacing cell of the eye's direction from
+        // each point, whose triangles alone are drawn; -1 for the whole mesh.
+        int facing = -1;
     };
 
     Canvas canvas;
+    // Whether the back end draws as impostors the trail points that fit them; where it does
+    // not, no run is marked for them, and those points are drawn as the mesh by their facing.
+    bool drawsImpostors = true;
     std::vector<View> views;
     // Lines one pixel wide, two vertices each; wider lines as the two triangles that fill each.
     std::vector<LineVertex> thinLines;

@@ -5,6 +5,7 @@
 #include "render/ImpostorFit.h"
 #include "render/ImpostorStretch.h"
 #include "render/Shaders.h"
+#include "render/SphereFacing.h"
 #include "render/SphereMesh.h"
 #include "render/TorusMesh.h"
 #include "render/TrailWindow.h"
@@ -88,18 +89,43 @@ std::string GpuDrawer::build() {
     loadMesh(sphere, ball.points.data(), ball.points.size() * sizeof(ShapeVertex),
              ball.triangles.data(), ball.triangles.size(), GL_TRIANGLES, true);
     // The trail's batch: the sphere again and again, each copy's vertices numbered on from the
-    // last's.
+    // last's; its indices for the whole spheres, then the same batch of each facing cell's
+    // triangles, some 4 MiB in all, sent a batch at a time so that the program's own memory
+    // never holds them at once.
     std::vector<ShapeVertex> batchPoints;
-    std::vector<unsigned short> batchTriangles;
     for (std::size_t k = 0; k < spheresPerInstance; ++k) {
         batchPoints.insert(batchPoints.end(), ball.points.begin(), ball.points.end());
-        for (const std::uint16_t index : ball.triangles) {
-            batchTriangles.push_back(static_cast<unsigned short>(index + k * ball.points.size()));
-        }
     }
-    loadMesh(sphereBatch, batchPoints.data(), batchPoints.size() * sizeof(ShapeVertex),
-             batchTriangles.data(), batchTriangles.size(), GL_TRIANGLES, false);
-    indicesPerSphere = static_cast<int>(ball.triangles.size());
+    std::vector<std::vector<std::uint16_t>> sets{ball.triangles};
+    for (int cell = 0; cell < SphereFacing::cellCount; ++cell) {
+        sets.push_back(SphereFacing::trianglesFacing(ball, cell));
+    }
+    std::size_t total = 0;
+    facingBatches.clear();
+    for (const std::vector<std::uint16_t>& set : sets) {
+        facingBatches.push_back({total, static_cast<int>(set.size())});
+        total += spheresPerInstance * set.size();
+    }
+    indicesPerSphere = facingBatches.front().indicesPerSphere;
+    facingBatches.erase(facingBatches.begin());
+    loadMesh(sphereBatch, batchPoints.data(), batchPoints.size() * sizeof(ShapeVertex), nullptr,
+             total, GL_TRIANGLES, false);
+    glBindVertexArray(sphereBatch.vertexArray);
+    std::size_t at = 0;
+    std::vector<unsigned short> batch;
+    for (const std::vector<std::uint16_t>& set : sets) {
+        batch.clear();
+        for (std::size_t k = 0; k < spheresPerInstance; ++k) {
+            for (const std::uint16_t index : set) {
+                batch.push_back(static_cast<unsigned short>(index + k * ball.points.size()));
+            }
+        }
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(unsigned short)),
+                        static_cast<GLsizeiptr>(batch.size() * sizeof(unsigned short)),
+                        batch.data());
+        at += batch.size();
+    }
+    glBindVertexArray(0);
     glUniformBlockBinding(trailProgram.id(), glGetUniformBlockIndex(trailProgram.id(), "Trail"),
                           trailBlockBinding);
     // A window must start at a multiple of this many bytes.
@@ -469,6 +495,14 @@ void GpuDrawer::drawTrailRuns(const FrameDrawList& list,
 void GpuDrawer::drawTrailRun(const FrameDrawList& list, const FrameDrawList::TrailRun& run) {
     useView(list, trailUniforms, run.view, shownTrailView);
     glUniform3fv(trailColourUniform, 1, run.colour);
+    const bool facing =
+        run.facing >= 0 && static_cast<std::size_t>(run.facing) < facingBatches.size();
+    const GLsizei perSphere =
+        facing ? facingBatches[static_cast<std::size_t>(run.facing)].indicesPerSphere
+               : indicesPerSphere;
+    const void* indices = atByte(
+        facing ? facingBatches[static_cast<std::size_t>(run.facing)].start * sizeof(unsigned short)
+               : 0);
     // Window by window, within the run's block: each starts where the buffer allows one to
     // start, at or before the first point still to draw, and holds the next points up to its end.
     std::size_t next = run.first % TrailBlocks::blockPoints;
@@ -490,14 +524,14 @@ void GpuDrawer::drawTrailRun(const FrameDrawList& list, const FrameDrawList::Tra
         if (batches > 0) {
             glUniform1i(trailFirstUniform, first);
             glDrawElementsInstanced(GL_TRIANGLES,
-                                    static_cast<GLsizei>(spheresPerInstance) * indicesPerSphere,
-                                    GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(batches));
+                                    static_cast<GLsizei>(spheresPerInstance) * perSphere,
+                                    GL_UNSIGNED_SHORT, indices, static_cast<GLsizei>(batches));
             first += static_cast<GLint>(3 * batches * spheresPerInstance);
         }
         if (left > 0) {
             glUniform1i(trailFirstUniform, first);
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(left) * indicesPerSphere,
-                                    GL_UNSIGNED_SHORT, nullptr, 1);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(left) * perSphere,
+                                    GL_UNSIGNED_SHORT, indices, 1);
         }
         next += points;
     }

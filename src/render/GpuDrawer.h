@@ -20,7 +20,8 @@ class Projectile;
 // Trail points are drawn 64 to an instance of a batch of spheres: a software renderer pays for
 // every instance as for a draw call. Those in the lasting layer that the sphere impostor can
 // draw (ImpostorFit) it draws, one vertex each rather than the mesh's 92, to the same pixels and
-// depths.
+// depths. Of the others, those whose back faces are culled are drawn with only the triangles
+// that can face the eye (SphereFacing), so that a software renderer sets up about half as many.
 //
 // With the depth test on and every fragment opaque, the order of draws decides only between
 // fragments of equal depth, and those it keeps as GL would: a ball before the newest point it
@@ -43,6 +44,9 @@ class GpuDrawer {
     // Whether GL clamps the depth of the wide lines' triangles (desktop OpenGL) rather than
     // cutting them at the near and far planes (OpenGL ES); known once built.
     bool clampsDepth() const { return depthClamp; }
+    // Whether trail points that fit the sphere impostor are drawn as impostors; known once
+    // built.
+    bool drawsImpostors() const { return impostorsWork; }
 
     // Whether the lasting layer can be made at this size; if not, what the driver refused, in
     // failure.
@@ -108,6 +112,13 @@ class GpuDrawer {
     int trailFirstUniform = -1;
     int trailColourUniform = -1;
     int indicesPerSphere = 0;
+    // Where in the batch's indices each SphereFacing cell's batch starts, in indices, and the
+    // indices of one of its spheres; after the whole spheres' batch.
+    struct FacingBatch {
+        std::size_t start;
+        int indicesPerSphere;
+    };
+    std::vector<FacingBatch> facingBatches;
     // Bytes by which a window onto a trail's block may start.
     std::size_t windowAlignment = 1;
     bool depthClamp = false;

@@ -47,6 +47,46 @@ double planeValue(const double* plane, const WidenedSphere& s) {
     return plane[0] * s.x + plane[1] * s.y + plane[2] * s.z + plane[3];
 }
 
+double determinant3(const double a[3], const double b[3], const double c[3]) {
+    return a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+           a[2] * (b[0] * c[1] - b[1] * c[0]);
+}
+
+// The eye is the point that the clip rows x, y and w all take to 0: what the window shows of a
+// triangle, and which way round, depends on where the eye lies from the triangle's plane. The
+// point is the rows' generalised cross product; one at infinity (a parallel projection) or one
+// on the near plane's inner side is no eye.
+void findEye(const double clip[4][4], ViewFrustum& frustum) {
+    frustum.hasEye = false;
+    std::fill(frustum.eye, frustum.eye + 3, 0.0);
+    const int rows[3] = {0, 1, 3};
+    double point[4];
+    for (int column = 0; column < 4; ++column) {
+        double minor[3][3];
+        for (int r = 0; r < 3; ++r) {
+            int m = 0;
+            for (int c = 0; c < 4; ++c) {
+                if (c != column) {
+                    minor[r][m++] = clip[rows[r]][c];
+                }
+            }
+        }
+        const double sign = column % 2 == 0 ? 1.0 : -1.0;
+        point[column] = sign * determinant3(minor[0], minor[1], minor[2]);
+    }
+    const double size = std::fabs(point[0]) + std::fabs(point[1]) + std::fabs(point[2]);
+    if (!(std::fabs(point[3]) > 1e-12 * size)) {
+        return;
+    }
+    for (int k = 0; k < 3; ++k) {
+        frustum.eye[k] = point[k] / point[3];
+    }
+    const double* near = frustum.planes[nearPlaneIndex];
+    const double side =
+        near[0] * frustum.eye[0] + near[1] * frustum.eye[1] + near[2] * frustum.eye[2] + near[3];
+    frustum.hasEye = std::isfinite(side) && side < 0.0;
+}
+
 } // namespace
 
 ViewFrustum ViewFrustum::fromMatrices(const double modelView[16], const double projection[16]) {
@@ -83,6 +123,7 @@ ViewFrustum ViewFrustum::fromMatrices(const double modelView[16], const double p
     }
     frustum.translationSize =
         std::fabs(modelView[12]) + std::fabs(modelView[13]) + std::fabs(modelView[14]);
+    findEye(clip, frustum);
     return frustum;
 }
 

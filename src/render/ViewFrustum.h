@@ -12,6 +12,10 @@ class ViewFrustum {
     // The sum of the magnitudes of the model-view's translation, in scene units. With a point's
     // own coordinates it bounds how much OpenGL's float transform of that point can round.
     double translationSize;
+    // Where a perspective projection sees from, in the same coordinates, when it has such a
+    // point: every line through it meets the window in one pixel.
+    bool hasEye;
+    double eye[3];
 
     // The frustum of projection x modelView, both stored by columns as OpenGL stores them.
     static ViewFrustum fromMatrices(const double modelView[16], const double projection[16]);

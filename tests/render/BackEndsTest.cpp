@@ -13,10 +13,13 @@
 #include "app/Frame.h"
 #include "app/RopeScene.h"
 #include "app/VectorGizmo.h"
+#include "render/BallSphere.h"
 #include "render/BatchedRenderer.h"
 #include "render/FixedFunctionRenderer.h"
 #include "render/GlApi.h"
 #include "render/RendererChoice.h"
+#include "render/SphereFacing.h"
+#include "render/SphereMesh.h"
 #include "render/TrailBlocks.h"
 #include "support/BackBuffer.h"
 #include "support/CameraPose.h"
@@ -31,7 +34,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -60,12 +65,36 @@ void GLAPIENTRY countBufferSubData(GLenum target, GLintptr offset, GLsizeiptr si
     realBufferSubData(target, offset, size, data);
 }
 
+// The indices of one sphere from each byte of the index buffer at which a draw of spheres may
+// start: a sphere is 10 stacks of 10 slices, two triangles each, 600 indices, from byte 0 for a
+// ball or a trail's batch of whole spheres; after the batch of 64 of them come the batches of the
+// triangles of each facing cell in turn.
+int sphereIndicesFrom(std::uintptr_t byte) {
+    static const std::map<std::uintptr_t, int> starts = [] {
+        constexpr std::uintptr_t spheresPerBatch = 64;
+        const SphereMesh& mesh = SphereMesh::of(static_cast<double>(ballSphereRadius),
+                                                ballSphereSlices, ballSphereStacks);
+        std::map<std::uintptr_t, int> at{{0, 600}};
+        std::uintptr_t next = spheresPerBatch * 600 * sizeof(unsigned short);
+        for (int cell = 0; cell < SphereFacing::cellCount; ++cell) {
+            const std::size_t indices = SphereFacing::trianglesFacing(mesh, cell).size();
+            at.emplace(next, static_cast<int>(indices));
+            next += spheresPerBatch * indices * sizeof(unsigned short);
+        }
+        return at;
+    }();
+    const auto found = starts.find(byte);
+    return found == starts.end() ? 0 : found->second;
+}
+
 void GLAPIENTRY countDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type,
                                            const void* indices, GLsizei instances) {
     ++calls.drawCalls;
-    // A sphere is 10 stacks of 10 slices, two triangles each: 600 indices.
     if (mode == GL_TRIANGLES) {
-        calls.spheres += static_cast<long>(count / 600) * instances;
+        const int perSphere = sphereIndicesFrom(reinterpret_cast<std::uintptr_t>(indices));
+        EXPECT_GT(perSphere, 0) << "a draw of spheres from byte "
+                                << reinterpret_cast<std::uintptr_t>(indices);
+        calls.spheres += perSphere > 0 ? static_cast<long>(count / perSphere) * instances : 0;
     } else {
         calls.rings += instances;
     }
@@ -439,8 +468,8 @@ TEST_F(BackEnds, DrawTheWindowStraightWhileTheViewTurnsAndTheLayerAgainOnceItSta
     // A frame that changes the view once draws the layer anew; from the second change in a row
     // on, the frame is drawn in the window alone; the first frame that stands still draws the
     // layer anew, and the next keeps it.
-    const Step steps[] = {{0.001f, true, false}, {1.0f, true, true},  {2.0f, false, true},
-                          {3.0f, false, true},   {3.0f, true, true},  {3.0f, true, false}};
+    const Step steps[] = {{0.001f, true, false}, {1.0f, true, true}, {2.0f, false, true},
+                          {3.0f, false, true},   {3.0f, true, true}, {3.0f, true, false}};
     applyPose(defaultPose);
     frameThrough(*batched);
     frameThrough(*batched);

@@ -2,6 +2,7 @@
 
 #include "ballistics/Projectile.h"
 #include "render/ClipPoint.h"
+#include "render/SphereFacing.h"
 #include "render/WideLine.h"
 #include "support/HeldTrail.h"
 
@@ -290,6 +291,44 @@ TEST(DrawListBuilder, SplitsATrailIntoCulledAndWholeRunsOfThePointsInView) {
     EXPECT_EQ(runsOf(newest), (Runs{{8, 1, 1}}));
     EXPECT_EQ(newest[0].buffer, 7u);
     EXPECT_EQ(newest[0].colour[0], 0.25f);
+}
+
+// Where the back end draws no impostors, a culled run of the mesh is drawn with the triangles
+// of the cell in which the eye lies from its points, and splits where that cell changes; a run the
+// near plane cuts is drawn whole, and so, where the back end draws impostors, are those it does.
+TEST(DrawListBuilder, MarksCulledMeshRunsWithTheCellOfTheEyesDirection) {
+    Projectile projectile;
+    const float points[][3] = {{0.0f, 0.0f, beyond}, {0.0f, 0.0f, beyond}, {1.5f, 0.0f, beyond},
+                               {0.0f, 0.0f, atNear}, {0.0f, 0.0f, beyond}, {0.0f, 0.0f, beyond}};
+    for (const auto& p : points) {
+        projectile.trail.append(p[0], p[1], p[2]);
+    }
+    const TrailBlocks held = heldWhole(projectile, 7);
+    const int ahead = SphereFacing::cellOf(0.0, 0.0, -beyond);
+    const int aside = SphereFacing::cellOf(-1.5, 0.0, -beyond);
+    ASSERT_NE(ahead, aside);
+
+    DrawListBuilder builder = eyeAtOrigin();
+    builder.list().drawsImpostors = false;
+    builder.projectile(projectile, held);
+    std::vector<std::vector<int>> runs;
+    for (const TrailRun& run : builder.list().lastingTrailRuns({})) {
+        EXPECT_FALSE(run.impostor);
+        runs.push_back({static_cast<int>(run.first), static_cast<int>(run.count), run.facing});
+    }
+    EXPECT_EQ(runs, (std::vector<std::vector<int>>{
+                        {0, 2, ahead}, {2, 1, aside}, {3, 1, -1}, {4, 1, ahead}}));
+
+    DrawListBuilder withImpostors = eyeAtOrigin();
+    withImpostors.projectile(projectile, held);
+    int impostorRuns = 0;
+    for (const TrailRun& run : withImpostors.list().lastingTrailRuns({})) {
+        if (run.impostor) {
+            EXPECT_EQ(run.facing, -1) << "the run from " << run.first;
+            ++impostorRuns;
+        }
+    }
+    EXPECT_GT(impostorRuns, 0);
 }
 
 // A run's first point, count, block's buffer, and whether it is red.

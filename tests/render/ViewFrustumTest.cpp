@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;       // radians in a half turn
-constexpr double fovY = 45.0;                  // degrees, the program's vertical field of view
-constexpr double aspect = 1680.0 / 1050.0;     // the program's window
-constexpr double nearZ = 0.1;                  // scene units from the eye to the near plane
-constexpr double farZ = 100.0;                 // scene units from the eye to the far plane
-constexpr double radius = ballRadius;          // scene units, the trail's spheres
-constexpr double touching = 0.049;             // a centre this far out still reaches in
-constexpr double clear = 0.06;                 // a centre this far out lies wholly out
+constexpr double pi = 3.141592653589793;   // radians in a half turn
+constexpr double fovY = 45.0;              // degrees, the program's vertical field of view
+constexpr double aspect = 1680.0 / 1050.0; // the program's window
+constexpr double nearZ = 0.1;              // scene units from the eye to the near plane
+constexpr double farZ = 100.0;             // scene units from the eye to the far plane
+constexpr double radius = ballRadius;      // scene units, the trail's spheres
+constexpr double touching = 0.049;         // a centre this far out still reaches in
+constexpr double clear = 0.06;             // a centre this far out lies wholly out
 const double tanY = std::tan(fovY / 2.0 * pi / 180.0);
 const double tanX = tanY * aspect;
 const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -161,8 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SphereCase{"CutNearItsSurface", {0, 0, -nearZ - touching}, false},
                       SphereCase{"CutThroughItsCentre", {0, 0, -nearZ}, false},
                       // Past the radius by less than OpenGL's float rounding may move a vertex.
-                      SphereCase{
-                          "WithinTheRoundingMargin", {0, 0, -nearZ - radius - 5e-5}, false},
+                      SphereCase{"WithinTheRoundingMargin", {0, 0, -nearZ - radius - 5e-5}, false},
                       SphereCase{"BetweenTheEyeAndTheNearPlane", {0, 0, -0.05}, false},
                       SphereCase{"BehindTheEye", {0, 0, 5}, false},
                       SphereCase{"NaNCoordinate", {nan, 0, -20}, false},
@@ -268,6 +267,28 @@ TEST(ViewFrustumPlanes, PointInwardsWithUnitNormals) {
     EXPECT_NEAR(farPlane[0] * onAxisFar.x + farPlane[1] * onAxisFar.y + farPlane[2] * onAxisFar.z +
                     farPlane[3],
                 0.0, 1e-9);
+}
+
+// The eye of the program's perspective is where the camera stands; a parallel projection, and a
+// frustum that excludes nothing, have none.
+TEST(ViewFrustumEye, LiesWhereThePerspectiveSeesFromAndNowhereForAParallelProjection) {
+    const ViewFrustum frustum = programFrustum();
+    ASSERT_TRUE(frustum.hasEye);
+    EXPECT_NEAR(frustum.eye[0], eyePosition.x, 1e-9);
+    EXPECT_NEAR(frustum.eye[1], eyePosition.y, 1e-9);
+    EXPECT_NEAR(frustum.eye[2], eyePosition.z, 1e-9);
+
+    double mv[16];
+    modelView(mv);
+    // glOrtho(-2, 2, -2, 2, 0.1, 100), by columns.
+    double parallel[16] = {};
+    parallel[0] = 0.5;
+    parallel[5] = 0.5;
+    parallel[10] = -2.0 / (farZ - nearZ);
+    parallel[14] = -(farZ + nearZ) / (farZ - nearZ);
+    parallel[15] = 1.0;
+    EXPECT_FALSE(ViewFrustum::fromMatrices(mv, parallel).hasEye);
+    EXPECT_FALSE(ViewFrustum::everywhere().hasEye);
 }
 
 } // namespace
