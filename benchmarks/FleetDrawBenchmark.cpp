@@ -55,13 +55,7 @@ ViewFrustum cameraView() {
     modelView.rotate(cameraYaw, 0.0f, 1.0f, 0.0f);
     const Matrix4 projection = Matrix4::perspective(
         fieldOfViewDegrees, static_cast<double>(windowWidth) / windowHeight, nearPlane, farPlane);
-    double modelViewColumns[16];
-    double projectionColumns[16];
-    for (int i = 0; i < 16; ++i) {
-        modelViewColumns[i] = modelView.m[i];
-        projectionColumns[i] = projection.m[i];
-    }
-    return ViewFrustum::fromMatrices(modelViewColumns, projectionColumns);
+    return ViewFrustum::fromMatrices(modelView, projection);
 }
 
 // How many trail points lie at least partly in the camera's view as it stands.

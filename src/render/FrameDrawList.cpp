@@ -14,16 +14,6 @@ bool sameMatrix(const Matrix4& a, const Matrix4& b, int columns) {
     return std::memcmp(a.m, b.m, sizeof(float) * 4 * static_cast<std::size_t>(columns)) == 0;
 }
 
-ViewFrustum frustumOf(const Matrix4& modelView, const Matrix4& projection) {
-    double m[16];
-    double p[16];
-    for (int k = 0; k < 16; ++k) {
-        m[k] = static_cast<double>(modelView.m[k]);
-        p[k] = static_cast<double>(projection.m[k]);
-    }
-    return ViewFrustum::fromMatrices(m, p);
-}
-
 std::size_t lastingPointsOf(const FrameDrawList::TrailDraw& trail) {
     const std::size_t size = trail.projectile->trail.size();
     return std::min(size > 0 ? size - 1 : 0, trail.blocks->points);
@@ -56,7 +46,7 @@ std::size_t FrameDrawList::viewFor(const Matrix4& base, const Matrix4& projectio
             return v;
         }
     }
-    views.push_back({base, projection, linear, frustumOf(base, projection)});
+    views.push_back({base, projection, linear, ViewFrustum::fromMatrices(base, projection)});
     return views.size() - 1;
 }
 

@@ -88,8 +88,8 @@ void main() {
 
 namespace {
 
-// What the impostors' fragment shaders share: the view, the mesh and the viewport as the
-// rasteriser holds them, and the search for the facet that covers a pixel.
+// The fragment shader's declarations and functions: the view, the mesh and the viewport as the
+// rasteriser holds them, the pixel's ray, and the search for the facet that covers the pixel.
 std::string facetSearch(bool nearestImage, int meshVertices) {
     // Extensions are named before anything else: precise comes with GPU shader 5.
     return std::string(shaderVersionLine(false)) + "#extension GL_ARB_gpu_shader5 : require\n" +

@@ -1,5 +1,7 @@
 #include "render/ViewFrustum.h"
 
+#include "render/Matrix4.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -185,4 +187,14 @@ bool ViewFrustum::excludesBox(const RunBounds& box, double radius) const {
         }
     }
     return false;
+}
+
+ViewFrustum ViewFrustum::fromMatrices(const Matrix4& modelView, const Matrix4& projection) {
+    double m[16];
+    double p[16];
+    for (int k = 0; k < 16; ++k) {
+        m[k] = static_cast<double>(modelView.m[k]);
+        p[k] = static_cast<double>(projection.m[k]);
+    }
+    return fromMatrices(m, p);
 }

@@ -2,6 +2,8 @@
 
 #include "ballistics/RunBounds.h"
 
+class Matrix4;
+
 // The six planes that bound what the current camera and projection can show, in the coordinates
 // that the model-view matrix takes in; tells spheres and boxes that lie wholly outside them.
 class ViewFrustum {
@@ -19,6 +21,7 @@ class ViewFrustum {
 
     // The frustum of projection x modelView, both stored by columns as OpenGL stores them.
     static ViewFrustum fromMatrices(const double modelView[16], const double projection[16]);
+    static ViewFrustum fromMatrices(const Matrix4& modelView, const Matrix4& projection);
     // A frustum that excludes nothing.
     static ViewFrustum everywhere();
 

@@ -24,13 +24,7 @@ struct Eye {
     Eye() {
         base.translate(0.0f, 0.0f, -4.0f);
         linear = Matrix4::product(projection, base);
-        double m[16];
-        double p[16];
-        for (int k = 0; k < 16; ++k) {
-            m[k] = static_cast<double>(base.m[k]);
-            p[k] = static_cast<double>(projection.m[k]);
-        }
-        frustum = ViewFrustum::fromMatrices(m, p);
+        frustum = ViewFrustum::fromMatrices(base, projection);
     }
 };
 

@@ -8,7 +8,7 @@
 #include "render/SphereFacing.h"
 #include "render/SphereMesh.h"
 #include "render/ViewFrustum.h"
-#include "support/BackBuffer.h"
+#include "support/DepthPicture.h"
 
 #include <GL/glut.h>
 #include <gtest/gtest.h>
@@ -19,19 +19,6 @@
 #include <vector>
 
 namespace {
-
-struct Picture {
-    BackBuffer colour;
-    std::vector<std::uint32_t> depth;
-};
-
-Picture capture() {
-    Picture picture{BackBuffer::capture(), {}};
-    picture.depth.resize(static_cast<std::size_t>(picture.colour.width) * picture.colour.height);
-    glReadPixels(0, 0, picture.colour.width, picture.colour.height, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, picture.depth.data());
-    return picture;
-}
 
 struct Place {
     float x, y, z;
@@ -81,13 +68,7 @@ TEST(SphereFacingGl, DrawsThePixelsAndDepthsOfTheWholeMesh) {
             base.translate(0.0f, 0.0f, -distance);
             base.rotate(tilt(random), 1.0f, 0.0f, 0.0f);
             base.rotate(turn(random), 0.0f, 1.0f, 0.0f);
-            double m[16];
-            double p[16];
-            for (int k = 0; k < 16; ++k) {
-                m[k] = static_cast<double>(base.m[k]);
-                p[k] = static_cast<double>(projection.m[k]);
-            }
-            const ViewFrustum frustum = ViewFrustum::fromMatrices(m, p);
+            const ViewFrustum frustum = ViewFrustum::fromMatrices(base, projection);
             ASSERT_TRUE(frustum.hasEye);
             const float spread = distance < 1.0f ? 0.3f : 1.0f;
             std::vector<Place> places;
@@ -110,23 +91,12 @@ TEST(SphereFacingGl, DrawsThePixelsAndDepthsOfTheWholeMesh) {
             glMatrixMode(GL_MODELVIEW);
             glLoadMatrixf(base.m);
             drawSpheres(places, {});
-            const Picture whole = capture();
+            const DepthPicture whole = DepthPicture::capture();
             drawSpheres(places, cells);
-            const Picture facing = capture();
-            long colours = 0;
-            long depths = 0;
-            long covered = 0;
-            for (int y = 0; y < whole.colour.height; ++y) {
-                for (int x = 0; x < whole.colour.width; ++x) {
-                    const std::size_t i = static_cast<std::size_t>(y) * whole.colour.width + x;
-                    colours += whole.colour.at(x, y) != facing.colour.at(x, y);
-                    depths += whole.depth[i] != facing.depth[i];
-                    covered += whole.depth[i] != 0xffffffffu;
-                }
-            }
-            EXPECT_GT(covered, 100) << distance << " units away, round " << round;
-            EXPECT_EQ(colours, 0) << distance << " units away, round " << round;
-            EXPECT_EQ(depths, 0) << distance << " units away, round " << round;
+            const DepthPicture::Differences d = whole.differencesFrom(DepthPicture::capture());
+            EXPECT_GT(whole.covered(), 100) << distance << " units away, round " << round;
+            EXPECT_EQ(d.colour, 0) << distance << " units away, round " << round;
+            EXPECT_EQ(d.depth, 0) << distance << " units away, round " << round;
         }
     }
     glMatrixMode(GL_MODELVIEW);

@@ -7,8 +7,8 @@
 #include "render/SphereImpostors.h"
 #include "render/StaticLayer.h"
 #include "render/ViewFrustum.h"
-#include "support/BackBuffer.h"
 #include "support/BallRadius.h"
+#include "support/DepthPicture.h"
 #include "support/PlainProjectile.h"
 
 #include <GL/glut.h>
@@ -20,20 +20,6 @@
 #include <vector>
 
 namespace {
-
-// One frame's colour and depth, read back before the swap.
-struct Picture {
-    BackBuffer colour;
-    std::vector<std::uint32_t> depth;
-};
-
-Picture capture() {
-    Picture picture{BackBuffer::capture(), {}};
-    picture.depth.resize(static_cast<std::size_t>(picture.colour.width) * picture.colour.height);
-    glReadPixels(0, 0, picture.colour.width, picture.colour.height, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, picture.depth.data());
-    return picture;
-}
 
 // A sphere to draw: where, packed as a trail's points are, and whether it is one of the red
 // points near a target.
@@ -70,13 +56,7 @@ Balls randomBalls(std::mt19937& random, const View& view, int width, int height,
     // Runs of each colour, as a trail's are, of a few points each.
     std::bernoulli_distribution turnsRed(0.1);
     std::bernoulli_distribution staysRed(0.7);
-    double m[16];
-    double p[16];
-    for (int k = 0; k < 16; ++k) {
-        m[k] = static_cast<double>(view.base.m[k]);
-        p[k] = static_cast<double>(view.projection.m[k]);
-    }
-    const ViewFrustum frustum = ViewFrustum::fromMatrices(m, p);
+    const ViewFrustum frustum = ViewFrustum::fromMatrices(view.base, view.projection);
     const ImpostorFit fit(Matrix4::product(view.projection, view.base), frustum, width, height);
     Balls balls;
     bool red = false;
@@ -137,32 +117,6 @@ void drawImpostors(SphereImpostors& impostors, const View& view, const Balls& ba
     glDeleteBuffers(1, &buffer);
 }
 
-// Pixels of two pictures that differ in colour, and in depth.
-struct Differences {
-    long colour = 0;
-    long depth = 0;
-};
-
-Differences compare(const Picture& a, const Picture& b) {
-    Differences d;
-    for (int y = 0; y < a.colour.height; ++y) {
-        for (int x = 0; x < a.colour.width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * a.colour.width + x;
-            d.colour += a.colour.at(x, y) != b.colour.at(x, y);
-            d.depth += a.depth[i] != b.depth[i];
-        }
-    }
-    return d;
-}
-
-long coveredPixels(const Picture& picture) {
-    long covered = 0;
-    for (const std::uint32_t depth : picture.depth) {
-        covered += depth != 0xffffffffu;
-    }
-    return covered;
-}
-
 // Where the spheres are drawn: straight into the window, or into a lasting layer that is then
 // copied into it, colour and depth.
 enum class Target { window, layer };
@@ -190,7 +144,7 @@ class SphereImpostorTest : public ::testing::TestWithParam<Target> {
         glDisable(GL_DEPTH_TEST);
     }
 
-    template <typename Draw> Picture drawn(Draw draw) {
+    template <typename Draw> DepthPicture drawn(Draw draw) {
         if (GetParam() == Target::layer) {
             EXPECT_TRUE(layer.fit(raster.width, raster.height));
             layer.bind();
@@ -199,7 +153,7 @@ class SphereImpostorTest : public ::testing::TestWithParam<Target> {
         } else {
             draw();
         }
-        return capture();
+        return DepthPicture::capture();
     }
 
     SphereImpostors impostors;
@@ -223,14 +177,14 @@ TEST_P(SphereImpostorTest, CoversThePixelsOfTheMeshAtItsDepths) {
         }
         const View view = randomView(random, raster.width, raster.height);
         const Balls balls = randomBalls(random, view, raster.width, raster.height, 2000);
-        const Picture meshes = drawn([&] { drawMeshes(view, balls); });
+        const DepthPicture meshes = drawn([&] { drawMeshes(view, balls); });
         // The spheres cover a good part of the window, both colours among them.
-        EXPECT_GT(coveredPixels(meshes), 100000) << "round " << round;
+        EXPECT_GT(meshes.covered(), 100000) << "round " << round;
         EXPECT_GT(meshes.colour.count({255, 0, 0}), 10000) << "round " << round;
         for (const bool backwards : {false, true}) {
-            const Picture sprites =
+            const DepthPicture sprites =
                 drawn([&] { drawImpostors(impostors, view, balls, raster, backwards); });
-            const Differences d = compare(meshes, sprites);
+            const DepthPicture::Differences d = meshes.differencesFrom(sprites);
             EXPECT_EQ(d.colour, 0) << "round " << round << (backwards ? ", backwards" : "");
             EXPECT_EQ(d.depth, 0) << "round " << round << (backwards ? ", backwards" : "");
         }
