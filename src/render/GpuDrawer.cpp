@@ -3,7 +3,6 @@
 #include "render/BallSphere.h"
 #include "render/GlApi.h"
 #include "render/ImpostorFit.h"
-#include "render/ImpostorStretch.h"
 #include "render/Shaders.h"
 #include "render/SphereFacing.h"
 #include "render/SphereMesh.h"
@@ -156,7 +155,6 @@ std::string GpuDrawer::build() {
                         reinterpret_cast<const char*>(glGetString(GL_RENDERER))) &&
                     static_cast<double>(pointSizes[1]) >= ImpostorFit::largestSprite &&
                     impostors.build().empty();
-    nearestHolds = Target::nothing;
     return failure;
 }
 
@@ -301,13 +299,8 @@ void GpuDrawer::draw(const FrameDrawList& list, bool clear, LayerPolicy& policy)
         drawingInto = Target::layer;
         if (decision.action == LayerPolicy::Action::anew) {
             clearWindow();
-            forgetNearest(list);
             drawLasting(list, {});
         } else if (decision.action == LayerPolicy::Action::topUp) {
-            // The nearest depths still hold for the layer, unless they were drawn elsewhere.
-            if (nearestHolds != Target::layer) {
-                forgetNearest(list);
-            }
             drawLasting(list, decision.from);
         }
         layer.copyToWindow();
@@ -316,7 +309,6 @@ void GpuDrawer::draw(const FrameDrawList& list, bool clear, LayerPolicy& policy)
             clearWindow();
         }
         drawingInto = Target::window;
-        forgetNearest(list);
         drawLasting(list, {});
     }
     drawingInto = Target::window;
@@ -421,13 +413,6 @@ void GpuDrawer::useView(const FrameDrawList& list, const ViewUniforms& uniforms,
     shown = view;
 }
 
-void GpuDrawer::forgetNearest(const FrameDrawList& list) {
-    if (impostorsWork) {
-        impostors.clearNearest(list.canvas.width, list.canvas.height);
-    }
-    nearestHolds = drawingInto;
-}
-
 void GpuDrawer::drawTrailRuns(const FrameDrawList& list,
                               const std::vector<FrameDrawList::TrailRun>& runs) {
     if (runs.empty()) {
@@ -472,19 +457,10 @@ void GpuDrawer::drawTrailRuns(const FrameDrawList& list,
                 impostorView = run.view;
                 onMesh = false;
             }
-            // A run is of one colour: in whatever order its spheres are drawn the picture is the
-            // same, and nearest first the hidden ones cost least. Its points lie in one block.
+            // A run's points lie in one block.
             const std::size_t blockStart = run.first - run.first % TrailBlocks::blockPoints;
-            if (impostors.passesOverHidden()) {
-                for (const ImpostorStretch& stretch :
-                     nearestFirst(*run.trail, run.first, run.count, list.views[run.view].linear)) {
-                    impostors.draw(run.buffer, TrailBlocks::pointBytes, stretch.first - blockStart,
-                                   stretch.count, run.colour, stretch.backwards);
-                }
-            } else {
-                impostors.draw(run.buffer, TrailBlocks::pointBytes, run.first - blockStart,
-                               run.count, run.colour, false);
-            }
+            impostors.draw(run.buffer, TrailBlocks::pointBytes, run.first - blockStart, run.count,
+                           run.colour);
         }
     }
     if (impostorView != static_cast<std::size_t>(-1)) {

@@ -96,8 +96,6 @@ class GpuDrawer {
     // Draws the balls, the trails' newest points and the wide lines over the frame.
     void drawPassing(const FrameDrawList& list);
     void drawTrailRuns(const FrameDrawList& list, const std::vector<FrameDrawList::TrailRun>& runs);
-    // The impostors' nearest depths are forgotten, for a target about to be drawn anew.
-    void forgetNearest(const FrameDrawList& list);
     void drawTrailRun(const FrameDrawList& list, const FrameDrawList::TrailRun& run);
     void drawRun(const FrameDrawList& list, const Mesh& mesh,
                  const FrameDrawList::InstanceRun& run);
@@ -127,10 +125,9 @@ class GpuDrawer {
     // Trail points that the impostor draws (see ImpostorFit), where the context runs it.
     SphereImpostors impostors;
     bool impostorsWork = false;
-    // What is drawn into, and what the impostors' nearest depths were drawn into.
-    enum class Target { nothing, window, layer };
+    // What is drawn into.
+    enum class Target { window, layer };
     Target drawingInto = Target::window;
-    Target nearestHolds = Target::nothing;
     std::vector<TorusShape> toruses;
     unsigned lineVertexArray = 0;
     unsigned lineBuffer = 0;

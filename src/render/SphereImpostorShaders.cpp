@@ -25,25 +25,6 @@ float fused(float a, float b, float c) {
 }
 )";
 
-// An image that holds, for every pixel, the nearest depth that a sphere drawn since the depth
-// was last cleared left there: no picture shows a fragment further off than a depth already
-// drawn, so a fragment that lies beyond it whichever facet covers it is passed over before the
-// facets are looked for. A texel is the depth in 1/2^24, rounded up so that it never lies nearer
-// than the depth drawn, under the generation it was drawn in: the top byte counts down from 255
-// as the depth is cleared, so that a clear is a new generation rather than a pass over every
-// texel, and a texel of an older generation, whose top byte is larger, says nothing and loses
-// every atomic minimum to the new one. Every value the image takes is one that the depth buffer
-// took at least, so a late or stale read only passes over fewer.
-const char* const nearestImageDeclarations = R"(
-#define NEAREST_IMAGE
-layout(r32ui) uniform coherent highp uimage2D nearest;
-// Whether the image is there, the target's size, for this draw.
-uniform bool passOver;
-// This generation's top byte, shifted into place.
-uniform uint generation;
-const uint depthBits = 0xFFFFFFu;
-)";
-
 } // namespace
 
 std::string sphereImpostorVertexShader() {
@@ -90,11 +71,10 @@ namespace {
 
 // The fragment shader's declarations and functions: the view, the mesh and the viewport as the
 // rasteriser holds them, the pixel's ray, and the search for the facet that covers the pixel.
-std::string facetSearch(bool nearestImage, int meshVertices) {
+std::string facetSearch(int meshVertices) {
     // Extensions are named before anything else: precise comes with GPU shader 5.
     return std::string(shaderVersionLine(false)) + "#extension GL_ARB_gpu_shader5 : require\n" +
-           (nearestImage ? "#extension GL_ARB_shader_image_load_store : require\n" : "") +
-           fusedMultiplyAdd + (nearestImage ? nearestImageDeclarations : "") +
+           fusedMultiplyAdd +
            "const int meshVertices = " + std::to_string(meshVertices) + ";\n" + R"(
 uniform vec3 runColour;
 // The sphere looked at: its centre in clip coordinates, and how far from it, in its own
@@ -237,26 +217,18 @@ void setPixel() {
     fromB2 = cross(d, a1);
 }
 
-// The depth of a point in the sphere's coordinates, less eight float steps of depth for the
-// rounding of this depth and a facet's.
-float nearestFacetDepth(vec3 hit) {
-    vec3 rz = vec3(linear[0].z, linear[1].z, linear[2].z);
-    float roundDepth = (dot(rz, hit) + centre.z) / (dot(rw, hit) + centre.w) * 0.5 + 0.5;
-    return roundDepth * (1.0 - 1.0 / 1048576.0);
-}
-
 // Where the pixel's ray meets the round sphere about centre, in the sphere's coordinates, or
-// comes nearest to it, where the facets are looked for from, and a depth that no facet it meets
-// lies nearer than; false where it passes too far off for any facet to cover the pixel.
-bool meetsRound(out vec3 hit, out float nearestPossible) {
+// comes nearest to it, where the facets are looked for from, and the point of the ray nearest the
+// centre; false where it passes too far off for any facet to cover the pixel.
+bool meetsRound(out vec3 hit, out vec3 closest) {
     float b1 = xn * centre.w - centre.x;
     float b2 = yn * centre.w - centre.y;
     vec3 p0 = (b1 * fromB1 + b2 * fromB2) * inverseDd;
     float along = dot(p0, d) * inverseDd;
     float miss2 = dot(p0, p0) - along * along * dd;
+    closest = p0 - along * d;
     if (miss2 > reach * reach) {
         hit = vec3(0.0);
-        nearestPossible = 3.0;
         return false;
     }
     float toward = dot(rw, d) > 0.0 ? -1.0 : 1.0;
@@ -266,11 +238,6 @@ bool meetsRound(out vec3 hit, out float nearestPossible) {
         t += toward * sqrt(disc);
     }
     hit = p0 + t * d;
-    // Where the ray enters a sphere that much larger, which holds every facet with its rounded
-    // corners: the facet it meets lies behind, even where it only grazes the round sphere.
-    float enters =
-        -along + toward * sqrt(max(along * along - (dot(p0, p0) - reach * reach) * inverseDd, 0.0));
-    nearestPossible = nearestFacetDepth(p0 + enters * d);
     return true;
 }
 
@@ -320,8 +287,8 @@ bool facetTriangle(vec3 hit, out vec3 found[3]) {
 
 } // namespace
 
-std::string sphereImpostorFragmentShader(bool nearestImage, int meshVertices) {
-    return facetSearch(nearestImage, meshVertices) + R"(
+std::string sphereImpostorFragmentShader(int meshVertices) {
+    return facetSearch(meshVertices) + R"(
 flat in vec4 sphereCentre;
 flat in float sphereReach;
 
@@ -330,21 +297,10 @@ void main() {
     reach = sphereReach;
     setPixel();
     vec3 hit;
-    float nearestPossible;
-    if (!meetsRound(hit, nearestPossible)) {
+    vec3 closest;
+    if (!meetsRound(hit, closest)) {
         discard;
     }
-#ifdef NEAREST_IMAGE
-    ivec2 texel = ivec2(gl_FragCoord.xy);
-    if (passOver) {
-        uint held = imageLoad(nearest, texel).x;
-        // All ones in the depth's bits stand for the far plane and beyond: nothing known.
-        if ((held & ~depthBits) == generation && (held & depthBits) != depthBits &&
-            nearestPossible > float(held & depthBits) / 16777216.0) {
-            discard;
-        }
-    }
-#endif
     vec3 found[3];
     if (!facetTriangle(hit, found)) {
         discard;
@@ -352,12 +308,6 @@ void main() {
     float depth = depthAt(found[0], found[1], found[2], px, py);
     gl_FragDepth = depth;
     pixel = vec4(runColour, 1.0);
-#ifdef NEAREST_IMAGE
-    if (passOver) {
-        uint drawn = min(uint(ceil(clamp(depth, 0.0, 1.0) * 16777216.0)), depthBits);
-        imageAtomicMin(nearest, texel, generation | drawn);
-    }
-#endif
 }
 )";
 }

@@ -5,9 +5,8 @@
 // The shaders that draw GLUT's 10-slice, 10-stack sphere as one point sprite: the vertex shader
 // places the sprite over the sphere, and the fragment shader finds the facet that covers the
 // pixel, as the rasteriser would have found it among the mesh's triangles, and that facet's
-// depth. For spheres of meshVertices vertices; with nearestImage, fragments behind the nearest
-// depth that an image of the target's size holds are passed over. Desktop GLSL 3.30 with
-// GL_ARB_gpu_shader5: the fragment shader repeats the arithmetic of Mesa's llvmpipe.
+// depth. For spheres of meshVertices vertices. Desktop GLSL 3.30 with GL_ARB_gpu_shader5: the
+// fragment shader repeats the arithmetic of Mesa's llvmpipe.
 std::string sphereImpostorVertexShader();
-std::string sphereImpostorFragmentShader(bool nearestImage, int meshVertices);
+std::string sphereImpostorFragmentShader(int meshVertices);
 

@@ -34,36 +34,24 @@ class SphereImpostors {
     static bool repeatsRasteriserOf(const char* version, const char* renderer);
 
     // Compiles the shaders, which need desktop OpenGL 3.3 with GL_ARB_gpu_shader5; empty when it
-    // worked, else what the driver refused. Where the context can, fragments behind the nearest
-    // depth already drawn are passed over (see clearNearest).
+    // worked, else what the driver refused.
     std::string build();
     void release();
-
-    // The nearest depths drawn are forgotten, for a target of this size: the spheres that follow
-    // pass over none of their fragments until they have drawn some. Needed before the first
-    // spheres drawn into a target, and whenever its depth is cleared or drawn over otherwise.
-    void clearNearest(int width, int height);
-    // Whether fragments behind the nearest depths drawn are passed over: then spheres of one
-    // colour are cheapest drawn nearest first.
-    bool passesOverHidden() const { return nearestImage; }
 
     // Starts drawing spheres of radius with a view's matrices (linear = projection x base) into
     // a target laid out as raster.
     void begin(const Matrix4& base, const Matrix4& projection, const Matrix4& linear, float radius,
                const Raster& raster);
     // Draws count points of the buffer from first, each x, y, z at stride bytes apart, in
-    // colour: from the last to the first where backwards.
+    // colour.
     void draw(unsigned buffer, std::size_t stride, std::size_t first, std::size_t count,
-              const float colour[3], bool backwards);
+              const float colour[3]);
     // Leaves GL as drawing without impostors finds it.
     void end();
 
   private:
     ShaderProgram program;
     unsigned vertexArray = 0;
-    // Point numbers counting down from descending - 1 to 0, for the draws backwards.
-    unsigned countdown = 0;
-    std::size_t descending = 0;
     int baseUniform = -1;
     int projectionUniform = -1;
     int linearUniform = -1;
@@ -74,16 +62,5 @@ class SphereImpostors {
     int viewportUniform = -1;
     int inverseScaleUniform = -1;
     int rowFromUniform = -1;
-    int passOverUniform = -1;
-    int generationUniform = -1;
     std::vector<float> clip;
-    // The nearest depths drawn, where the context has images (see build).
-    bool nearestImage = false;
-    unsigned nearest = 0;
-    int nearestWidth = 0;
-    int nearestHeight = 0;
-    // The nearest depths' generation, the top byte of their texels: 255 after a clear, then one
-    // less for every new target down to 0, after which the next target clears the image.
-    static constexpr unsigned firstGeneration = 255;
-    unsigned generation = 0;
 };

@@ -110,8 +110,7 @@ void GLAPIENTRY countBlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLin
 
 } // namespace
 
-// The sphere impostor draws a sphere as a point, in order or backwards through a list of point
-// numbers.
+// The sphere impostor draws each sphere as a point; any draw of points counts them.
 extern "C" {
 void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
 void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count) {

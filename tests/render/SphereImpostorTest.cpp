@@ -89,12 +89,10 @@ void drawMeshes(const View& view, const Balls& balls) {
     glDisable(GL_CULL_FACE);
 }
 
-// Each run of one colour in one draw, from its first point to its last or backwards: the order
-// within a run of one colour changes nothing in the picture.
+// Each run of one colour in one draw.
 void drawImpostors(SphereImpostors& impostors, const View& view, const Balls& balls,
-                   const SphereImpostors::Raster& raster, bool backwards) {
+                   const SphereImpostors::Raster& raster) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    impostors.clearNearest(raster.width, raster.height);
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -109,8 +107,8 @@ void drawImpostors(SphereImpostors& impostors, const View& view, const Balls& ba
         while (end < balls.places.size() && balls.red[end] == balls.red[first]) {
             ++end;
         }
-        impostors.draw(buffer, sizeof(Ball), first, end - first, balls.red[first] ? red : ownColour,
-                       backwards);
+        impostors.draw(buffer, sizeof(Ball), first, end - first,
+                       balls.red[first] ? red : ownColour);
         first = end;
     }
     impostors.end();
@@ -168,26 +166,17 @@ class SphereImpostorTest : public ::testing::TestWithParam<Target> {
 TEST_P(SphereImpostorTest, CoversThePixelsOfTheMeshAtItsDepths) {
     std::mt19937 random(31);
     for (int round = 0; round < 4; ++round) {
-        // Targets enough that the nearest depths' generations run out between two rounds: each
-        // round's first spheres are drawn in the very generation that the last round's were, but
-        // after the image's own clear; its others over the depths of an older generation, drawn
-        // from another view.
-        for (int k = 0; k < 254; ++k) {
-            impostors.clearNearest(raster.width, raster.height);
-        }
         const View view = randomView(random, raster.width, raster.height);
         const Balls balls = randomBalls(random, view, raster.width, raster.height, 2000);
         const DepthPicture meshes = drawn([&] { drawMeshes(view, balls); });
         // The spheres cover a good part of the window, both colours among them.
         EXPECT_GT(meshes.covered(), 100000) << "round " << round;
         EXPECT_GT(meshes.colour.count({255, 0, 0}), 10000) << "round " << round;
-        for (const bool backwards : {false, true}) {
-            const DepthPicture sprites =
-                drawn([&] { drawImpostors(impostors, view, balls, raster, backwards); });
-            const DepthPicture::Differences d = meshes.differencesFrom(sprites);
-            EXPECT_EQ(d.colour, 0) << "round " << round << (backwards ? ", backwards" : "");
-            EXPECT_EQ(d.depth, 0) << "round " << round << (backwards ? ", backwards" : "");
-        }
+        const DepthPicture sprites =
+            drawn([&] { drawImpostors(impostors, view, balls, raster); });
+        const DepthPicture::Differences d = meshes.differencesFrom(sprites);
+        EXPECT_EQ(d.colour, 0) << "round " << round;
+        EXPECT_EQ(d.depth, 0) << "round " << round;
     }
 }
 
