@@ -99,6 +99,14 @@ layout(location = 0) out vec4 pixel;
 const float pi = 3.14159265358979;
 const int slices = 10;
 const int stacks = 10;
+// The mesh's vertices, as multiples of the radius: each ring's distance from the axis and
+// height, from the top pole to the bottom one, and each slice's direction about the axis.
+uniform vec2 ringShape[stacks + 1];
+uniform vec2 sliceDirection[slices];
+// How far a vertex may lie from where its ring and slice put it, and a distance from the centre
+// within which every ray meets the mesh, both in the sphere's own units.
+uniform float meshStray;
+uniform float innerRadius;
 
 // A vertex as the rasteriser has it: its window position as the driver computes it (the
 // division by w, then the viewport's fused multiply-add), and that position in 1/256 of a pixel
@@ -241,6 +249,30 @@ bool meetsRound(out vec3 hit, out vec3 closest) {
     return true;
 }
 
+// Whether the ray, whose point nearest the centre is closest, surely misses the mesh, so that no
+// facet covers the pixel: the ray lies in the plane at right angles to closest through it, and
+// misses every facet where each vertex lies nearer the centre across that plane, with a
+// fiftieth of a pixel to spare for the rounding of the corners. Rays through the round sphere's
+// rim, which the facets' corners cut off, end here rather than after trying every facet near
+// the rim. The vertices lie on rings of a radius and a height each, and at slices of a direction
+// each: the farthest across is on the slice farthest that way, on the ring farthest then.
+bool missesMesh(vec3 closest) {
+    float across = length(closest);
+    if (across < innerRadius) {
+        return false;
+    }
+    vec3 towards = closest / across;
+    float sideways = -1.0;
+    for (int k = 0; k < slices; ++k) {
+        sideways = max(sideways, dot(sliceDirection[k], towards.xy));
+    }
+    float farthest = -1.0;
+    for (int k = 0; k <= stacks; ++k) {
+        farthest = max(farthest, ringShape[k].x * sideways + ringShape[k].y * towards.z);
+    }
+    return across > farthest * radius + (reach - radius) + meshStray;
+}
+
 // The triangle of the sphere about centre that covers the pixel, if a front face does, found from
 // the facet about the round sphere's hit outwards; its vertices' window positions in found, in the
 // order GL takes them. Facet (stack, slice) is two triangles, with their vertices in the order GL
@@ -298,7 +330,7 @@ void main() {
     setPixel();
     vec3 hit;
     vec3 closest;
-    if (!meetsRound(hit, closest)) {
+    if (!meetsRound(hit, closest) || missesMesh(closest)) {
         discard;
     }
     vec3 found[3];

@@ -5,8 +5,11 @@
 #include "render/SphereImpostorShaders.h"
 #include "render/SphereMesh.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -18,6 +21,82 @@ constexpr GLenum programPointSize = 0x8642;
 const SphereMesh& mesh() {
     return SphereMesh::of(static_cast<double>(ballSphereRadius), ballSphereSlices,
                           ballSphereStacks);
+}
+
+// The mesh's vertices as rings and slices (as the fragment shader's ringShape and
+// sliceDirection take them), how far a vertex strays from where they put it, and the distance
+// from the centre of the nearest facet's plane, all in units of the sphere's own.
+struct MeshShape {
+    std::vector<float> rings;
+    std::vector<float> slices;
+    double stray = 0.0;
+    double inner = 0.0;
+};
+
+MeshShape shapeOf(const SphereMesh& sphere, double radius, int slices, int stacks) {
+    const auto at = [&](int ring, int slice) -> const ShapeVertex& {
+        if (ring == 0) {
+            return sphere.points.front();
+        }
+        return ring == stacks ? sphere.points.back()
+                              : sphere.points[static_cast<std::size_t>(1 + (ring - 1) * slices +
+                                                                       slice % slices)];
+    };
+    MeshShape shape;
+    std::vector<double> across;
+    std::vector<double> height;
+    for (int ring = 0; ring <= stacks; ++ring) {
+        const ShapeVertex& v = at(ring, 0);
+        across.push_back(std::hypot(static_cast<double>(v.x), static_cast<double>(v.y)) / radius);
+        height.push_back(static_cast<double>(v.z) / radius);
+        shape.rings.push_back(static_cast<float>(across.back()));
+        shape.rings.push_back(static_cast<float>(height.back()));
+    }
+    // The directions from the widest ring, whose vertices lie farthest from the axis.
+    const int widest = stacks / 2;
+    std::vector<double> directionX;
+    std::vector<double> directionY;
+    for (int slice = 0; slice < slices; ++slice) {
+        const ShapeVertex& v = at(widest, slice);
+        const double x = static_cast<double>(v.x);
+        const double y = static_cast<double>(v.y);
+        directionX.push_back(x / std::hypot(x, y));
+        directionY.push_back(y / std::hypot(x, y));
+        shape.slices.push_back(static_cast<float>(directionX.back()));
+        shape.slices.push_back(static_cast<float>(directionY.back()));
+    }
+    for (int ring = 0; ring <= stacks; ++ring) {
+        for (int slice = 0; slice < slices; ++slice) {
+            const ShapeVertex& v = at(ring, slice);
+            const double r = across[static_cast<std::size_t>(ring)] * radius;
+            const double dx = static_cast<double>(v.x) - r * directionX[static_cast<std::size_t>(slice)];
+            const double dy = static_cast<double>(v.y) - r * directionY[static_cast<std::size_t>(slice)];
+            const double dz = static_cast<double>(v.z) - height[static_cast<std::size_t>(ring)] * radius;
+            shape.stray = std::max(shape.stray, std::sqrt(dx * dx + dy * dy + dz * dz));
+        }
+    }
+    shape.inner = radius;
+    for (std::size_t t = 0; t + 2 < sphere.triangles.size(); t += 3) {
+        const ShapeVertex& a = sphere.points[sphere.triangles[t]];
+        const ShapeVertex& b = sphere.points[sphere.triangles[t + 1]];
+        const ShapeVertex& c = sphere.points[sphere.triangles[t + 2]];
+        const double ux = static_cast<double>(b.x) - a.x;
+        const double uy = static_cast<double>(b.y) - a.y;
+        const double uz = static_cast<double>(b.z) - a.z;
+        const double vx = static_cast<double>(c.x) - a.x;
+        const double vy = static_cast<double>(c.y) - a.y;
+        const double vz = static_cast<double>(c.z) - a.z;
+        const double nx = uy * vz - uz * vy;
+        const double ny = uz * vx - ux * vz;
+        const double nz = ux * vy - uy * vx;
+        const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+        // The poles' slivers have no plane of their own.
+        if (length > 0.0) {
+            shape.inner = std::min(
+                shape.inner, std::abs(nx * a.x + ny * a.y + nz * a.z) / length);
+        }
+    }
+    return shape;
 }
 
 } // namespace
@@ -45,6 +124,16 @@ std::string SphereImpostors::build() {
     viewportUniform = program.uniform("viewport");
     inverseScaleUniform = program.uniform("inverseScale");
     rowFromUniform = program.uniform("rowFrom");
+    // The float sums that the shader makes with these stray by far less than a millionth of the
+    // radius; the inner distance is shortened by as much again.
+    const double radius = static_cast<double>(ballSphereRadius);
+    const MeshShape shape = shapeOf(sphere, radius, ballSphereSlices, ballSphereStacks);
+    glUseProgram(program.id());
+    glUniform2fv(program.uniform("ringShape"), ballSphereStacks + 1, shape.rings.data());
+    glUniform2fv(program.uniform("sliceDirection"), ballSphereSlices, shape.slices.data());
+    glUniform1f(program.uniform("meshStray"), static_cast<float>(shape.stray + 1e-6 * radius));
+    glUniform1f(program.uniform("innerRadius"), static_cast<float>(shape.inner - 1e-6 * radius));
+    glUseProgram(0);
     glGenVertexArrays(1, &vertexArray);
     return failure;
 }
