@@ -11,7 +11,10 @@
 //   two-fingers          two fingers 80 pixels apart, moved together (pans);
 //   pinch                two fingers spread apart and back together again (zooms).
 // Between the windows the camera stands still.
-// Usage: node page-rate.mjs PAGE_FOLDER RUNNER_FOLDER [--drag GESTURE] [WINDOW_START...]
+// With --costs, it also prints what each window's frames cost (gesture-costs.mjs): counted in
+// the page by wrappers of its calls, which add work of their own, so its frames are then not
+// the benchmark's.
+// Usage: node page-rate.mjs PAGE_FOLDER RUNNER_FOLDER [--drag GESTURE] [--costs] [WINDOW_START...]
 //   WINDOW_START: seconds after Space, in order and at least 5 s apart (default 5)
 //
 // Frames are counted from the console output: each frame prints one "%f\t" item per flying
@@ -20,6 +23,7 @@
 import path from "node:path";
 
 import { fullView, launchChromium, openPage, servePage } from "./browser.mjs";
+import { costsNow, describeCosts, installCostCounters } from "./gesture-costs.mjs";
 
 const projectiles = 14;
 const windowLength = 5; // seconds
@@ -30,7 +34,7 @@ const fingerGap = 80; // pixels between two fingers at rest
 
 const usage = () => {
     console.error("usage: node page-rate.mjs PAGE_FOLDER RUNNER_FOLDER [--drag GESTURE]" +
-        ` [WINDOW_START...]   (GESTURE: ${Object.keys(gestures).join(", ")}; whole seconds` +
+        ` [--costs] [WINDOW_START...]   (GESTURE: ${Object.keys(gestures).join(", ")}; whole seconds` +
         ` after Space, in order, ${windowLength} s apart)`);
     process.exit(2);
 };
@@ -58,6 +62,8 @@ if (rest[0] === "--drag") {
     if (!gesture) usage();
     rest = rest.slice(2);
 }
+const costs = rest[0] === "--costs";
+if (costs) rest = rest.slice(1);
 const starts = rest.length > 0 ? rest.map(Number) : [5];
 const inOrder = (start, i) =>
     Number.isInteger(start) && start >= (i > 0 ? starts[i - 1] + windowLength : 0);
@@ -116,7 +122,9 @@ const chromium = await launchChromium(runnerFolder);
 try {
     // Touch needs a page that knows of it when the program starts.
     const view = gesture && gesture.fingers ? { ...fullView, hasTouch: true } : fullView;
-    const { page, printed } = await openPage(chromium.browser, server.url, view);
+    const { page, printed } =
+        await openPage(chromium.browser, server.url, view, costs ? installCostCounters : undefined);
+    const browserPid = chromium.browser.process().pid;
     const cdp = await page.createCDPSession();
     const box = await (await page.$("#canvas")).boundingBox();
     const middle = [Math.round(box.x + box.width / 2), Math.round(box.y + box.height / 2)];
@@ -137,8 +145,13 @@ try {
         }
         await sleepUntil(space + start * 1000);
         const first = items();
+        const costsAtStart = costs && (await costsNow(page, browserPid));
         await sleepUntil(space + (start + windowLength) * 1000);
         frames.push(Math.floor((items() - first) / projectiles));
+        if (costs) {
+            console.log(`costs ${start}-${start + windowLength} s after Space: ` +
+                describeCosts(costsAtStart, await costsNow(page, browserPid)));
+        }
         await drag;
         previousEnd = start + windowLength;
     }
