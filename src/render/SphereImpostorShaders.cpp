@@ -74,8 +74,8 @@ namespace {
 std::string facetSearch(int meshVertices) {
     // Extensions are named before anything else: precise comes with GPU shader 5.
     return std::string(shaderVersionLine(false)) + "#extension GL_ARB_gpu_shader5 : require\n" +
-           fusedMultiplyAdd +
-           "const int meshVertices = " + std::to_string(meshVertices) + ";\n" + R"(
+           fusedMultiplyAdd + "const int meshVertices = " + std::to_string(meshVertices) + ";\n" +
+           R"(
 uniform vec3 runColour;
 // The sphere looked at: its centre in clip coordinates, and how far from it, in its own
 // coordinates, a facet may cover a pixel centre: the facets lie within the round sphere, and

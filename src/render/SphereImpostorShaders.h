@@ -9,4 +9,3 @@
 // fragment shader repeats the arithmetic of Mesa's llvmpipe.
 std::string sphereImpostorVertexShader();
 std::string sphereImpostorFragmentShader(int meshVertices);
-

@@ -24,8 +24,8 @@ const SphereMesh& mesh() {
 }
 
 // The mesh's vertices as rings and slices (as the fragment shader's ringShape and
-// sliceDirection take them), how far a vertex strays from where they put it, and the distance
-// from the centre of the nearest facet's plane, all in units of the sphere's own.
+// sliceDirection take them, two floats each), how far a vertex strays from where they put it,
+// and the distance from the centre of the nearest facet's plane, all in units of the sphere's own.
 struct MeshShape {
     std::vector<float> rings;
     std::vector<float> slices;
@@ -33,49 +33,57 @@ struct MeshShape {
     double inner = 0.0;
 };
 
-MeshShape shapeOf(const SphereMesh& sphere, double radius, int slices, int stacks) {
+MeshShape shapeOf(const SphereMesh& sphere) {
     const auto at = [&](int ring, int slice) -> const ShapeVertex& {
         if (ring == 0) {
             return sphere.points.front();
         }
-        return ring == stacks ? sphere.points.back()
-                              : sphere.points[static_cast<std::size_t>(1 + (ring - 1) * slices +
-                                                                       slice % slices)];
+        return ring == sphere.stacks ? sphere.points.back()
+                                     : sphere.points[static_cast<std::size_t>(
+                                           1 + (ring - 1) * sphere.slices + slice % sphere.slices)];
+    };
+    // Each ring's distance from the axis and height, as multiples of the radius, and each
+    // slice's direction, from the widest ring, whose vertices lie farthest from the axis.
+    struct Pair {
+        double first;
+        double second;
+    };
+    std::vector<Pair> rings;
+    for (int ring = 0; ring <= sphere.stacks; ++ring) {
+        const ShapeVertex& v = at(ring, 0);
+        rings.push_back(
+            {std::hypot(static_cast<double>(v.x), static_cast<double>(v.y)) / sphere.radius,
+             static_cast<double>(v.z) / sphere.radius});
+    }
+    std::vector<Pair> slices;
+    for (int slice = 0; slice < sphere.slices; ++slice) {
+        const ShapeVertex& v = at(sphere.stacks / 2, slice);
+        const double across = std::hypot(static_cast<double>(v.x), static_cast<double>(v.y));
+        slices.push_back({static_cast<double>(v.x) / across, static_cast<double>(v.y) / across});
+    }
+    const auto floats = [](const std::vector<Pair>& pairs) {
+        std::vector<float> out;
+        for (const Pair& pair : pairs) {
+            out.push_back(static_cast<float>(pair.first));
+            out.push_back(static_cast<float>(pair.second));
+        }
+        return out;
     };
     MeshShape shape;
-    std::vector<double> across;
-    std::vector<double> height;
-    for (int ring = 0; ring <= stacks; ++ring) {
-        const ShapeVertex& v = at(ring, 0);
-        across.push_back(std::hypot(static_cast<double>(v.x), static_cast<double>(v.y)) / radius);
-        height.push_back(static_cast<double>(v.z) / radius);
-        shape.rings.push_back(static_cast<float>(across.back()));
-        shape.rings.push_back(static_cast<float>(height.back()));
-    }
-    // The directions from the widest ring, whose vertices lie farthest from the axis.
-    const int widest = stacks / 2;
-    std::vector<double> directionX;
-    std::vector<double> directionY;
-    for (int slice = 0; slice < slices; ++slice) {
-        const ShapeVertex& v = at(widest, slice);
-        const double x = static_cast<double>(v.x);
-        const double y = static_cast<double>(v.y);
-        directionX.push_back(x / std::hypot(x, y));
-        directionY.push_back(y / std::hypot(x, y));
-        shape.slices.push_back(static_cast<float>(directionX.back()));
-        shape.slices.push_back(static_cast<float>(directionY.back()));
-    }
-    for (int ring = 0; ring <= stacks; ++ring) {
-        for (int slice = 0; slice < slices; ++slice) {
+    shape.rings = floats(rings);
+    shape.slices = floats(slices);
+    for (int ring = 0; ring <= sphere.stacks; ++ring) {
+        const Pair& r = rings[static_cast<std::size_t>(ring)];
+        for (int slice = 0; slice < sphere.slices; ++slice) {
             const ShapeVertex& v = at(ring, slice);
-            const double r = across[static_cast<std::size_t>(ring)] * radius;
-            const double dx = static_cast<double>(v.x) - r * directionX[static_cast<std::size_t>(slice)];
-            const double dy = static_cast<double>(v.y) - r * directionY[static_cast<std::size_t>(slice)];
-            const double dz = static_cast<double>(v.z) - height[static_cast<std::size_t>(ring)] * radius;
+            const Pair& s = slices[static_cast<std::size_t>(slice)];
+            const double dx = static_cast<double>(v.x) - r.first * s.first * sphere.radius;
+            const double dy = static_cast<double>(v.y) - r.first * s.second * sphere.radius;
+            const double dz = static_cast<double>(v.z) - r.second * sphere.radius;
             shape.stray = std::max(shape.stray, std::sqrt(dx * dx + dy * dy + dz * dz));
         }
     }
-    shape.inner = radius;
+    shape.inner = sphere.radius;
     for (std::size_t t = 0; t + 2 < sphere.triangles.size(); t += 3) {
         const ShapeVertex& a = sphere.points[sphere.triangles[t]];
         const ShapeVertex& b = sphere.points[sphere.triangles[t + 1]];
@@ -92,8 +100,7 @@ MeshShape shapeOf(const SphereMesh& sphere, double radius, int slices, int stack
         const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
         // The poles' slivers have no plane of their own.
         if (length > 0.0) {
-            shape.inner = std::min(
-                shape.inner, std::abs(nx * a.x + ny * a.y + nz * a.z) / length);
+            shape.inner = std::min(shape.inner, std::abs(nx * a.x + ny * a.y + nz * a.z) / length);
         }
     }
     return shape;
@@ -126,13 +133,14 @@ std::string SphereImpostors::build() {
     rowFromUniform = program.uniform("rowFrom");
     // The float sums that the shader makes with these stray by far less than a millionth of the
     // radius; the inner distance is shortened by as much again.
-    const double radius = static_cast<double>(ballSphereRadius);
-    const MeshShape shape = shapeOf(sphere, radius, ballSphereSlices, ballSphereStacks);
+    const MeshShape shape = shapeOf(sphere);
     glUseProgram(program.id());
-    glUniform2fv(program.uniform("ringShape"), ballSphereStacks + 1, shape.rings.data());
-    glUniform2fv(program.uniform("sliceDirection"), ballSphereSlices, shape.slices.data());
-    glUniform1f(program.uniform("meshStray"), static_cast<float>(shape.stray + 1e-6 * radius));
-    glUniform1f(program.uniform("innerRadius"), static_cast<float>(shape.inner - 1e-6 * radius));
+    glUniform2fv(program.uniform("ringShape"), sphere.stacks + 1, shape.rings.data());
+    glUniform2fv(program.uniform("sliceDirection"), sphere.slices, shape.slices.data());
+    glUniform1f(program.uniform("meshStray"),
+                static_cast<float>(shape.stray + 1e-6 * sphere.radius));
+    glUniform1f(program.uniform("innerRadius"),
+                static_cast<float>(shape.inner - 1e-6 * sphere.radius));
     glUseProgram(0);
     glGenVertexArrays(1, &vertexArray);
     return failure;

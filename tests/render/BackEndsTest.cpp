@@ -47,7 +47,7 @@ namespace {
 // What the batched back end has asked of GL since the counts were last reset.
 struct GlCalls {
     std::size_t bytesUpdated = 0; // glBufferSubData: trail points sent
-    int drawCalls = 0;            // glDrawArrays, glDrawElements and glDrawElementsInstanced
+    int drawCalls = 0;            // glDrawArrays and glDrawElementsInstanced
     long spheres = 0;             // spheres drawn, in instances of one or of a batch, or points
     long impostors = 0;           // those of them drawn as points, by the sphere impostor
     long rings = 0;               // instances of the ring's lines drawn
@@ -110,7 +110,7 @@ void GLAPIENTRY countBlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLin
 
 } // namespace
 
-// The sphere impostor draws each sphere as a point; any draw of points counts them.
+// The sphere impostor draws each sphere as a point.
 extern "C" {
 void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
 void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
@@ -120,15 +120,6 @@ void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
         calls.impostors += count;
     }
     __real_glDrawArrays(mode, first, count);
-}
-void __real_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
-void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-    ++calls.drawCalls;
-    if (mode == GL_POINTS) {
-        calls.spheres += count;
-        calls.impostors += count;
-    }
-    __real_glDrawElements(mode, count, type, indices);
 }
 }
 

@@ -172,8 +172,7 @@ TEST_P(SphereImpostorTest, CoversThePixelsOfTheMeshAtItsDepths) {
         // The spheres cover a good part of the window, both colours among them.
         EXPECT_GT(meshes.covered(), 100000) << "round " << round;
         EXPECT_GT(meshes.colour.count({255, 0, 0}), 10000) << "round " << round;
-        const DepthPicture sprites =
-            drawn([&] { drawImpostors(impostors, view, balls, raster); });
+        const DepthPicture sprites = drawn([&] { drawImpostors(impostors, view, balls, raster); });
         const DepthPicture::Differences d = meshes.differencesFrom(sprites);
         EXPECT_EQ(d.colour, 0) << "round " << round;
         EXPECT_EQ(d.depth, 0) << "round " << round;
