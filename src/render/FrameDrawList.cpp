@@ -115,6 +115,7 @@ void FrameDrawList::addTrailRuns(const TrailDraw& draw, std::size_t first, std::
         std::partition_point(near.begin(), near.end(), [&](const TrailBlocks::PointRange& range) {
             return range.end <= first;
         });
+    const std::size_t firstRun = runs.size();
     const View& view = views[draw.view];
     const ViewFrustum& frustum = view.frustum;
     const ImpostorFit fit(view.linear, frustum, canvas.width, canvas.height);
@@ -167,4 +168,55 @@ void FrameDrawList::addTrailRuns(const TrailDraw& draw, std::size_t first, std::
                             facing});
         }
     }
+    groupImpostorRuns(trail, firstRun, runs);
+}
+
+void FrameDrawList::groupImpostorRuns(const Trail& trail, std::size_t from,
+                                      std::vector<TrailRun>& runs) {
+    const auto compact = [&](std::size_t first) {
+        const TrailPoint& a = trail[first];
+        for (std::size_t k = 1; k < ImpostorFit::groupSize; ++k) {
+            const TrailPoint& b = trail[first + k];
+            const double dx = static_cast<double>(b.x) - a.x;
+            const double dy = static_cast<double>(b.y) - a.y;
+            const double dz = static_cast<double>(b.z) - a.z;
+            if (dx * dx + dy * dy + dz * dz > ImpostorFit::groupSpan * ImpostorFit::groupSpan) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::vector<TrailRun> split;
+    for (std::size_t r = from; r < runs.size(); ++r) {
+        const TrailRun& run = runs[r];
+        if (!run.impostor || run.count < ImpostorFit::groupSize) {
+            split.push_back(run);
+            continue;
+        }
+        const std::size_t end = run.first + run.count;
+        const auto startsGroup = [&](std::size_t at) {
+            return at + ImpostorFit::groupSize <= end && compact(at);
+        };
+        for (std::size_t at = run.first; at < end;) {
+            const bool grouped = startsGroup(at);
+            std::size_t next = at;
+            if (grouped) {
+                while (startsGroup(next)) {
+                    next += ImpostorFit::groupSize;
+                }
+            } else {
+                while (next < end && !startsGroup(next)) {
+                    ++next;
+                }
+            }
+            TrailRun part = run;
+            part.first = at;
+            part.count = next - at;
+            part.grouped = grouped;
+            split.push_back(part);
+            at = next;
+        }
+    }
+    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(from), runs.end());
+    runs.insert(runs.end(), split.begin(), split.end());
 }

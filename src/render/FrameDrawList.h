@@ -85,6 +85,10 @@ class FrameDrawList {
         // For culled runs drawn as the mesh, the SphereFacing cell of the eye's direction from
         // each point, whose triangles alone are drawn; -1 for the whole mesh.
         int facing = -1;
+        // For impostor runs, whether they are drawn ImpostorFit::groupSize points to a sprite
+        // (count is then a multiple of it): each group lies within ImpostorFit::groupSpan of its
+        // first point.
+        bool grouped = false;
     };
 
     Canvas canvas;
@@ -128,4 +132,8 @@ class FrameDrawList {
     // Adds the runs in which the points [first, end) of a trail that lie in view are drawn.
     void addTrailRuns(const TrailDraw& trail, std::size_t first, std::size_t end,
                       std::vector<TrailRun>& runs) const;
+    // Splits the impostor runs from runs[from] on into grouped runs and runs of single points,
+    // in order.
+    static void groupImpostorRuns(const Trail& trail, std::size_t from,
+                                  std::vector<TrailRun>& runs);
 };

@@ -460,7 +460,7 @@ void GpuDrawer::drawTrailRuns(const FrameDrawList& list,
             // A run's points lie in one block.
             const std::size_t blockStart = run.first - run.first % TrailBlocks::blockPoints;
             impostors.draw(run.buffer, TrailBlocks::pointBytes, run.first - blockStart, run.count,
-                           run.colour);
+                           run.colour, run.grouped);
         }
     }
     if (impostorView != static_cast<std::size_t>(-1)) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "render/BallSphere.h"
 #include "render/Matrix4.h"
 #include "render/ViewFrustum.h"
+
+#include <cstddef>
 
 // Which spheres of one view the sphere impostor draws in place of the mesh: those wholly in
 // view (no GL clipping touches the mesh, and the sprite's centre is drawn), beyond the near
@@ -12,6 +15,13 @@ class ImpostorFit {
     // The largest sprite, in pixels across, the impostor draws: its 1/256-pixel products keep to
     // 32 bits, and every GL draws points this wide.
     static constexpr double largestSprite = 60.0;
+    // Where a trail lies dense, groupSize consecutive points whose centres lie within groupSpan
+    // (scene units: a ball's diameter) of the first are drawn in one sprite, no wider than
+    // largestGroupSprite pixels: four images no wider than largestSprite, whose centres lie
+    // within about one image's width of one another.
+    static constexpr std::size_t groupSize = 4;
+    static constexpr double groupSpan = 2.0 * static_cast<double>(ballSphereRadius);
+    static constexpr double largestGroupSprite = 3.0 * largestSprite;
 
     // For a view of this model-view-projection and frustum, drawn into a viewport of width by
     // height pixels.

@@ -27,24 +27,23 @@ float fused(float a, float b, float c) {
 
 } // namespace
 
-std::string sphereImpostorVertexShader() {
-    return std::string(shaderVersionLine(false)) + R"(
-layout(location = 0) in vec3 point;
+namespace {
+
+// The vertex shaders' inputs and the placing of one sphere: its centre in clip coordinates,
+// exactly as the mesh's vertex shader places it, how far its image reaches from its centre's in
+// normalised device coordinates, and how far from its centre a facet may cover a pixel centre.
+const char* const placedSphere = R"(
 uniform mat4 base;
 uniform mat4 projection;
 uniform mat4 linear;
 // The viewport's scale in x and y, in pixels per unit of normalised device coordinates.
 uniform vec2 viewportScale;
 uniform float radius;
-flat out vec4 sphereCentre;
-flat out float sphereReach;
-void main() {
-    // The sphere's centre exactly as the mesh's vertex shader places it.
-    vec3 offset = point;
+
+vec4 placedSphere(vec3 offset, out vec2 extent, out float reach) {
     vec4 eye = base[0] * offset.x + base[1] * offset.y + base[2] * offset.z + base[3];
     vec4 last = projection[0] * eye.x + projection[1] * eye.y + projection[2] * eye.z +
                 projection[3] * eye.w;
-    sphereCentre = last;
     // How far the sphere reaches from its centre's image: for a point c + v of it, with |v| no
     // more than the radius, x / w - cx / cw = (cw rx.v - cx rw.v) / (cw (cw + rw.v)).
     vec3 rx = vec3(linear[0].x, linear[1].x, linear[2].x);
@@ -52,17 +51,63 @@ void main() {
     vec3 rw = vec3(linear[0].w, linear[1].w, linear[2].w);
     float w = last.w;
     float nearest = w * (w - radius * length(rw));
-    float reachX = radius * length(w * rx - last.x * rw) / nearest;
-    float reachY = radius * length(w * ry - last.y * rw) / nearest;
+    extent = vec2(radius * length(w * rx - last.x * rw) / nearest,
+                  radius * length(w * ry - last.y * rw) / nearest);
     // How far from the centre a facet, its corners rounded to 1/256 of a pixel, may cover a pixel
     // centre: the radius and a fiftieth of a pixel, in pixels per unit of the sphere's own
     // coordinates across the view at its centre.
     float perUnit = abs(viewportScale.x) * length(rx - (last.x / w) * rw) / w;
-    sphereReach = radius + 0.02 / perUnit;
-    gl_Position = last;
+    reach = radius + 0.02 / perUnit;
+    return last;
+}
+)";
+
+} // namespace
+
+std::string sphereImpostorVertexShader() {
+    return std::string(shaderVersionLine(false)) + placedSphere + R"(
+layout(location = 0) in vec3 point;
+flat out vec4 sphereCentre;
+flat out float sphereReach;
+void main() {
+    vec2 extent;
+    sphereCentre = placedSphere(point, extent, sphereReach);
+    gl_Position = sphereCentre;
     // A pixel more on each side than the sphere's image, for the rounding of its vertices and
     // the sprite's own.
-    gl_PointSize = 2.0 * max(reachX * abs(viewportScale.x), reachY * abs(viewportScale.y)) + 2.0;
+    gl_PointSize = 2.0 * max(extent.x * abs(viewportScale.x), extent.y * abs(viewportScale.y)) +
+                   2.0;
+}
+)";
+}
+
+std::string sphereGroupVertexShader() {
+    return std::string(shaderVersionLine(false)) + placedSphere + R"(
+layout(location = 0) in vec3 point0;
+layout(location = 1) in vec3 point1;
+layout(location = 2) in vec3 point2;
+layout(location = 3) in vec3 point3;
+flat out vec4 sphereCentres[4];
+flat out vec4 sphereReaches;
+void main() {
+    vec2 extents[4];
+    sphereCentres[0] = placedSphere(point0, extents[0], sphereReaches.x);
+    sphereCentres[1] = placedSphere(point1, extents[1], sphereReaches.y);
+    sphereCentres[2] = placedSphere(point2, extents[2], sphereReaches.z);
+    sphereCentres[3] = placedSphere(point3, extents[3], sphereReaches.w);
+    // The square over the four images, a pixel more on each side, as a single sprite has.
+    vec2 low = vec2(1e30);
+    vec2 high = vec2(-1e30);
+    for (int k = 0; k < 4; ++k) {
+        vec2 at = sphereCentres[k].xy / sphereCentres[k].w;
+        low = min(low, at - extents[k]);
+        high = max(high, at + extents[k]);
+    }
+    // A point is drawn where its centre lies in view; the spheres lie wholly in view, so their
+    // box's centre does, at the first sphere's depth, which the fragments replace.
+    gl_Position = vec4(0.5 * (low + high), sphereCentres[0].z / sphereCentres[0].w, 1.0);
+    vec2 size = (high - low) * abs(viewportScale);
+    gl_PointSize = max(size.x, size.y) + 2.0;
 }
 )";
 }
@@ -72,8 +117,11 @@ namespace {
 // The fragment shader's declarations and functions: the view, the mesh and the viewport as the
 // rasteriser holds them, the pixel's ray, and the search for the facet that covers the pixel.
 std::string facetSearch(int meshVertices) {
-    // Extensions are named before anything else: precise comes with GPU shader 5.
+    // Extensions are named before anything else: precise comes with GPU shader 5; the depth
+    // already drawn at the pixel, where the driver reads it to the fragment shader, lets a
+    // fragment that would lose the depth test end before its facet search.
     return std::string(shaderVersionLine(false)) + "#extension GL_ARB_gpu_shader5 : require\n" +
+           "#extension GL_ARM_shader_framebuffer_fetch_depth_stencil : enable\n" +
            fusedMultiplyAdd + "const int meshVertices = " + std::to_string(meshVertices) + ";\n" +
            R"(
 uniform vec3 runColour;
@@ -249,6 +297,29 @@ bool meetsRound(out vec3 hit, out vec3 closest) {
     return true;
 }
 
+// The window depth where the pixel's ray enters the sphere about centre of radius reach, whose
+// point nearest the centre is closest. The facets lie within that sphere, so along the ray none
+// lies nearer; a facet's depth is then no less than this less depthSlack, which holds the
+// rounding of its plane and of the depth buffer.
+float entryDepth(vec3 closest) {
+    float along = sqrt(max(reach * reach - dot(closest, closest), 0.0) * inverseDd);
+    float toward = dot(rw, d) > 0.0 ? -1.0 : 1.0;
+    vec3 entry = closest + toward * along * d;
+    vec3 rz = vec3(linear[0].z, linear[1].z, linear[2].z);
+    return 0.5 * (centre.z + dot(rz, entry)) / (centre.w + dot(rw, entry)) + 0.5;
+}
+const float depthSlack = 1e-6;
+
+// The depth drawn at the pixel so far, where the driver reads it to the shader, else the far
+// end of the range: a fragment whose facets all lie behind it loses the depth test.
+float drawnDepth() {
+#ifdef GL_ARM_shader_framebuffer_fetch_depth_stencil
+    return gl_LastFragDepthARM;
+#else
+    return 1.0;
+#endif
+}
+
 // Whether the ray, whose point nearest the centre is closest, surely misses the mesh, so that no
 // facet covers the pixel: the ray lies in the plane at right angles to closest through it, and
 // misses every facet where each vertex lies nearer the centre across that plane, with a
@@ -333,12 +404,71 @@ void main() {
     if (!meetsRound(hit, closest) || missesMesh(closest)) {
         discard;
     }
+    if (entryDepth(closest) > drawnDepth() + depthSlack) {
+        discard;
+    }
     vec3 found[3];
     if (!facetTriangle(hit, found)) {
         discard;
     }
     float depth = depthAt(found[0], found[1], found[2], px, py);
     gl_FragDepth = depth;
+    pixel = vec4(runColour, 1.0);
+}
+)";
+}
+
+std::string sphereGroupFragmentShader(int meshVertices) {
+    return facetSearch(meshVertices) + R"(
+flat in vec4 sphereCentres[4];
+flat in vec4 sphereReaches;
+
+// The pixel is the nearest of the four spheres' facets that cover it, as four draws in a row
+// would leave it. The spheres are looked at from the one the ray enters first, and the search
+// ends where no sphere left could come nearer than the facet found or the depth already drawn.
+void main() {
+    setPixel();
+    vec4 entries = vec4(4.0);
+    for (int k = 0; k < 4; ++k) {
+        centre = sphereCentres[k];
+        reach = sphereReaches[k];
+        vec3 hit;
+        vec3 closest;
+        if (meetsRound(hit, closest)) {
+            entries[k] = entryDepth(closest);
+        }
+    }
+    float drawn = drawnDepth();
+    float best = 2.0;
+    bool covered = false;
+    for (int tries = 0; tries < 4; ++tries) {
+        int k = 0;
+        for (int other = 1; other < 4; ++other) {
+            k = entries[other] < entries[k] ? other : k;
+        }
+        if (entries[k] > min(drawn, best) + depthSlack) {
+            break;
+        }
+        entries[k] = 4.0;
+        centre = sphereCentres[k];
+        reach = sphereReaches[k];
+        vec3 hit;
+        vec3 closest;
+        meetsRound(hit, closest);
+        vec3 found[3];
+        if (!missesMesh(closest) && facetTriangle(hit, found)) {
+            float depth = depthAt(found[0], found[1], found[2], px, py);
+            // The four share one colour, so that at a tie either shows the same.
+            if (depth < best) {
+                best = depth;
+                covered = true;
+            }
+        }
+    }
+    if (!covered) {
+        discard;
+    }
+    gl_FragDepth = best;
     pixel = vec4(runColour, 1.0);
 }
 )";

@@ -9,3 +9,8 @@
 // fragment shader repeats the arithmetic of Mesa's llvmpipe.
 std::string sphereImpostorVertexShader();
 std::string sphereImpostorFragmentShader(int meshVertices);
+
+// The same for four consecutive spheres of one colour in one sprite, which covers all four: each
+// pixel is the nearest facet among them, as four sprites drawn in a row leave it.
+std::string sphereGroupVertexShader();
+std::string sphereGroupFragmentShader(int meshVertices);

@@ -2,6 +2,7 @@
 
 #include "render/BallSphere.h"
 #include "render/GlApi.h"
+#include "render/ImpostorFit.h"
 #include "render/SphereImpostorShaders.h"
 #include "render/SphereMesh.h"
 
@@ -113,26 +114,26 @@ bool SphereImpostors::repeatsRasteriserOf(const char* version, const char* rende
            std::strstr(renderer, "llvmpipe") != nullptr;
 }
 
-std::string SphereImpostors::build() {
-    const SphereMesh& sphere = mesh();
-    std::string failure =
-        program.make("sphere impostor", sphereImpostorVertexShader(),
-                     sphereImpostorFragmentShader(static_cast<int>(sphere.points.size())));
+std::string SphereImpostors::make(Drawing& drawing, const char* name, const std::string& vertex,
+                                  const std::string& fragment) {
+    ShaderProgram& program = drawing.program;
+    std::string failure = program.make(name, vertex, fragment);
     if (!failure.empty()) {
         return failure;
     }
-    baseUniform = program.uniform("base");
-    projectionUniform = program.uniform("projection");
-    linearUniform = program.uniform("linear");
-    colourUniform = program.uniform("runColour");
-    viewportScaleUniform = program.uniform("viewportScale");
-    radiusUniform = program.uniform("radius");
-    meshClipUniform = program.uniform("meshClip");
-    viewportUniform = program.uniform("viewport");
-    inverseScaleUniform = program.uniform("inverseScale");
-    rowFromUniform = program.uniform("rowFrom");
+    drawing.baseUniform = program.uniform("base");
+    drawing.projectionUniform = program.uniform("projection");
+    drawing.linearUniform = program.uniform("linear");
+    drawing.colourUniform = program.uniform("runColour");
+    drawing.viewportScaleUniform = program.uniform("viewportScale");
+    drawing.radiusUniform = program.uniform("radius");
+    drawing.meshClipUniform = program.uniform("meshClip");
+    drawing.viewportUniform = program.uniform("viewport");
+    drawing.inverseScaleUniform = program.uniform("inverseScale");
+    drawing.rowFromUniform = program.uniform("rowFrom");
     // The float sums that the shader makes with these stray by far less than a millionth of the
     // radius; the inner distance is shortened by as much again.
+    const SphereMesh& sphere = mesh();
     const MeshShape shape = shapeOf(sphere);
     glUseProgram(program.id());
     glUniform2fv(program.uniform("ringShape"), sphere.stacks + 1, shape.rings.data());
@@ -142,6 +143,24 @@ std::string SphereImpostors::build() {
     glUniform1f(program.uniform("innerRadius"),
                 static_cast<float>(shape.inner - 1e-6 * sphere.radius));
     glUseProgram(0);
+    return failure;
+}
+
+std::string SphereImpostors::build() {
+    const int vertices = static_cast<int>(mesh().points.size());
+    std::string failure = make(single, "sphere impostor", sphereImpostorVertexShader(),
+                               sphereImpostorFragmentShader(vertices));
+    if (failure.empty()) {
+        failure = make(group, "sphere group impostor", sphereGroupVertexShader(),
+                       sphereGroupFragmentShader(vertices));
+    }
+    if (!failure.empty()) {
+        return failure;
+    }
+    GLfloat pointSizes[2] = {1.0f, 1.0f};
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointSizes);
+    // Where GL draws no point as wide as a group's sprite, every point has its own.
+    drawsGroups = static_cast<double>(pointSizes[1]) >= ImpostorFit::largestGroupSprite;
     glGenVertexArrays(1, &vertexArray);
     return failure;
 }
@@ -149,26 +168,12 @@ std::string SphereImpostors::build() {
 void SphereImpostors::release() {
     glDeleteVertexArrays(1, &vertexArray);
     vertexArray = 0;
-    program.release();
+    single.program.release();
+    group.program.release();
 }
 
 void SphereImpostors::begin(const Matrix4& base, const Matrix4& projection, const Matrix4& linear,
                             float radius, const Raster& raster) {
-    glUseProgram(program.id());
-    glBindVertexArray(vertexArray);
-#ifndef __EMSCRIPTEN__
-    glEnable(programPointSize);
-#endif
-    glUniformMatrix4fv(baseUniform, 1, GL_FALSE, base.m);
-    glUniformMatrix4fv(projectionUniform, 1, GL_FALSE, projection.m);
-    glUniformMatrix4fv(linearUniform, 1, GL_FALSE, linear.m);
-    glUniform1f(radiusUniform, radius);
-    const float halfWidth = static_cast<float>(raster.width) / 2.0f;
-    const float halfHeight = static_cast<float>(raster.height) / 2.0f;
-    // Rows from the top: the viewport turns y over.
-    glUniform4f(viewportUniform, halfWidth, -halfHeight, halfWidth, halfHeight);
-    glUniform2f(inverseScaleUniform, 1.0f / halfWidth, -1.0f / halfHeight);
-    glUniform2f(viewportScaleUniform, halfWidth, halfHeight);
     // Every sphere's vertices go through the same linear part before its centre is added: the
     // sums that the vertex shader makes, in its order, are made here once for all.
     const SphereMesh& sphere = mesh();
@@ -179,23 +184,65 @@ void SphereImpostors::begin(const Matrix4& base, const Matrix4& projection, cons
             clip.push_back(sum + linear.m[8 + row] * v.z);
         }
     }
-    glUniform4fv(meshClipUniform, static_cast<GLsizei>(sphere.points.size()), clip.data());
+    set(group, base, projection, linear, radius, raster);
+    set(single, base, projection, linear, radius, raster);
+    glBindVertexArray(vertexArray);
+#ifndef __EMSCRIPTEN__
+    glEnable(programPointSize);
+#endif
+}
+
+void SphereImpostors::set(const Drawing& u, const Matrix4& base, const Matrix4& projection,
+                          const Matrix4& linear, float radius, const Raster& raster) {
+    glUseProgram(u.program.id());
+    glUniformMatrix4fv(u.baseUniform, 1, GL_FALSE, base.m);
+    glUniformMatrix4fv(u.projectionUniform, 1, GL_FALSE, projection.m);
+    glUniformMatrix4fv(u.linearUniform, 1, GL_FALSE, linear.m);
+    glUniform1f(u.radiusUniform, radius);
+    const float halfWidth = static_cast<float>(raster.width) / 2.0f;
+    const float halfHeight = static_cast<float>(raster.height) / 2.0f;
+    // Rows from the top: the viewport turns y over.
+    glUniform4f(u.viewportUniform, halfWidth, -halfHeight, halfWidth, halfHeight);
+    glUniform2f(u.inverseScaleUniform, 1.0f / halfWidth, -1.0f / halfHeight);
+    glUniform2f(u.viewportScaleUniform, halfWidth, halfHeight);
+    glUniform4fv(u.meshClipUniform, static_cast<GLsizei>(clip.size() / 4), clip.data());
     if (raster.fragRowsFromTop) {
-        glUniform2f(rowFromUniform, 0.0f, 1.0f);
+        glUniform2f(u.rowFromUniform, 0.0f, 1.0f);
     } else {
-        glUniform2f(rowFromUniform, static_cast<float>(raster.height - 1), -1.0f);
+        glUniform2f(u.rowFromUniform, static_cast<float>(raster.height - 1), -1.0f);
     }
 }
 
 void SphereImpostors::draw(unsigned buffer, std::size_t stride, std::size_t first,
-                           std::size_t count, const float colour[3]) {
-    glUniform3fv(colourUniform, 1, colour);
+                           std::size_t count, const float colour[3], bool grouped) {
+    constexpr std::size_t perGroup = ImpostorFit::groupSize;
+    static_assert(perGroup == 4, "the group shaders take four points");
+    const auto at = [&](std::size_t point) {
+        return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(point * stride));
+    };
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(
-        0, 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first * stride)));
-    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
+    const std::size_t groups = grouped && drawsGroups ? count / perGroup : 0;
+    if (groups > 0) {
+        glUseProgram(group.program.id());
+        glUniform3fv(group.colourUniform, 1, colour);
+        for (GLuint k = 0; k < perGroup; ++k) {
+            glEnableVertexAttribArray(k);
+            glVertexAttribPointer(k, 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(perGroup * stride),
+                                  at(first + k));
+        }
+        glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(groups));
+        for (GLuint k = 1; k < perGroup; ++k) {
+            glDisableVertexAttribArray(k);
+        }
+    }
+    if (count > perGroup * groups) {
+        glUseProgram(single.program.id());
+        glUniform3fv(single.colourUniform, 1, colour);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                              at(first + perGroup * groups));
+        glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count - perGroup * groups));
+    }
     glDisableVertexAttribArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }

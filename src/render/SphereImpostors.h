@@ -8,10 +8,11 @@
 #include <vector>
 
 // Trail points drawn as impostors of GLUT's 10-slice, 10-stack sphere: one point sprite each,
-// whose fragments cover the pixels, at the depths, that the mesh's front faces would, so that a
-// software rasteriser's vertex stage sees one vertex per sphere rather than ninety-two. For
-// spheres wholly in view, beyond the near plane, and small enough on screen (see ImpostorFit).
-// GL's names are plain unsigned ints, so that this header needs no GL header.
+// or one for four that lie close, whose fragments cover the pixels, at the depths, that the
+// mesh's front faces would, so that a software rasteriser's vertex stage sees one vertex per
+// sphere or fewer rather than ninety-two. For spheres wholly in view, beyond the near plane, and
+// small enough on screen (see ImpostorFit). GL's names are plain unsigned ints, so that this
+// header needs no GL header.
 class SphereImpostors {
   public:
     // The target drawn into, as the rasteriser lays it out: its size, with rows counted from
@@ -43,24 +44,35 @@ class SphereImpostors {
     void begin(const Matrix4& base, const Matrix4& projection, const Matrix4& linear, float radius,
                const Raster& raster);
     // Draws count points of the buffer from first, each x, y, z at stride bytes apart, in
-    // colour.
+    // colour. Where grouped, ImpostorFit::groupSize consecutive points to a sprite, and any left
+    // over one each: each group must lie within ImpostorFit::groupSpan of its first point.
     void draw(unsigned buffer, std::size_t stride, std::size_t first, std::size_t count,
-              const float colour[3]);
+              const float colour[3], bool grouped);
     // Leaves GL as drawing without impostors finds it.
     void end();
 
   private:
-    ShaderProgram program;
+    // A program with its uniforms' locations: one sphere to a sprite, or four.
+    struct Drawing {
+        ShaderProgram program;
+        int baseUniform = -1;
+        int projectionUniform = -1;
+        int linearUniform = -1;
+        int colourUniform = -1;
+        int viewportScaleUniform = -1;
+        int radiusUniform = -1;
+        int meshClipUniform = -1;
+        int viewportUniform = -1;
+        int inverseScaleUniform = -1;
+        int rowFromUniform = -1;
+    };
+    std::string make(Drawing& drawing, const char* name, const std::string& vertex,
+                     const std::string& fragment);
+    void set(const Drawing& drawing, const Matrix4& base, const Matrix4& projection,
+             const Matrix4& linear, float radius, const Raster& raster);
+    Drawing single;
+    Drawing group;
+    bool drawsGroups = false;
     unsigned vertexArray = 0;
-    int baseUniform = -1;
-    int projectionUniform = -1;
-    int linearUniform = -1;
-    int colourUniform = -1;
-    int viewportScaleUniform = -1;
-    int radiusUniform = -1;
-    int meshClipUniform = -1;
-    int viewportUniform = -1;
-    int inverseScaleUniform = -1;
-    int rowFromUniform = -1;
     std::vector<float> clip;
 };

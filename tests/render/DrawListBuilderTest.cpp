@@ -331,6 +331,38 @@ TEST(DrawListBuilder, MarksCulledMeshRunsWithTheCellOfTheEyesDirection) {
     EXPECT_GT(impostorRuns, 0);
 }
 
+// Where four consecutive points of an impostor run lie within a ball's diameter of the first,
+// they are drawn in one sprite: a run splits into grouped runs of whole fours and runs of points
+// drawn one each, in order, and a run that the mesh draws is never grouped.
+TEST(DrawListBuilder, GroupsImpostorPointsFourToASpriteWhereFourLieWithinADiameter) {
+    const float xs[] = {0.0f,  0.02f, 0.04f, 0.06f, 0.08f, 0.10f, 0.5f,
+                        0.52f, 0.54f, 0.56f, 0.58f, 0.6f,  0.7f};
+    Projectile projectile;
+    for (const float x : xs) {
+        projectile.trail.append(x, 0.0f, beyond);
+    }
+    const TrailBlocks held = heldWhole(projectile, 7);
+    std::vector<std::vector<std::size_t>> runs;
+    {
+        DrawListBuilder builder = eyeAtOrigin();
+        builder.projectile(projectile, held);
+        for (const TrailRun& run : builder.list().lastingTrailRuns({})) {
+            EXPECT_TRUE(run.impostor);
+            runs.push_back({run.first, run.count, run.grouped ? 1u : 0u});
+        }
+    }
+    // From 4 the next four span 0.44; from 6 four span 0.06, and from 10 two are left.
+    EXPECT_EQ(runs,
+              (std::vector<std::vector<std::size_t>>{{0, 4, 1}, {4, 2, 0}, {6, 4, 1}, {10, 2, 0}}));
+
+    DrawListBuilder meshOnly = eyeAtOrigin();
+    meshOnly.list().drawsImpostors = false;
+    meshOnly.projectile(projectile, held);
+    for (const TrailRun& run : meshOnly.list().lastingTrailRuns({})) {
+        EXPECT_FALSE(run.grouped) << "the run from " << run.first;
+    }
+}
+
 // A run's first point, count, block's buffer, and whether it is red.
 std::vector<std::vector<std::size_t>> blocksAndColoursOf(const std::vector<TrailRun>& runs) {
     std::vector<std::vector<std::size_t>> out;
@@ -356,12 +388,15 @@ TEST(DrawListBuilder, RunsATrailByBlockAndColourAsFarAsTheGpuHoldsIt) {
         const TrailBlocks held = heldWhole(projectile, 5, {{3, 6}, {block - 2, block + 2}});
         builder.projectile(projectile, held);
         const FrameDrawList& list = builder.list();
+        // The points lie on one another, so that each run of at least four is drawn four to a
+        // sprite, with what is left over one each.
         EXPECT_EQ(blocksAndColoursOf(list.lastingTrailRuns({})), (Runs{{0, 3, 5, 0},
                                                                        {3, 3, 5, 1},
                                                                        {6, block - 8, 5, 0},
                                                                        {block - 2, 2, 5, 1},
                                                                        {block, 2, 6, 1},
-                                                                       {block + 2, 7, 6, 0}}));
+                                                                       {block + 2, 4, 6, 0},
+                                                                       {block + 6, 3, 6, 0}}));
         EXPECT_EQ(blocksAndColoursOf(list.newestTrailRuns()), (Runs{{block + 9, 1, 6, 0}}));
         EXPECT_EQ(list.lastingTrailRuns({})[0].colour[1], 0.5f);
     }

@@ -71,6 +71,43 @@ Balls randomBalls(std::mt19937& random, const View& view, int width, int height,
     return balls;
 }
 
+// Spheres along random walks of small steps, as a trail lies where the program draws fast:
+// walks of walkLength, each in one colour, with every four from a walk's start within a
+// diameter of their first.
+Balls walkedBalls(std::mt19937& random, const View& view, int width, int height, int count) {
+    constexpr int walkLength = 40;       // spheres, a multiple of four
+    constexpr float longestStep = 0.03f; // scene units: three steps stay within a diameter
+    std::uniform_real_distribution<float> place(-0.8f, 0.8f);
+    std::uniform_real_distribution<float> step(0.004f, longestStep);
+    std::normal_distribution<float> bend(0.0f, 0.3f);
+    std::bernoulli_distribution isRed(0.3);
+    const ViewFrustum frustum = ViewFrustum::fromMatrices(view.base, view.projection);
+    const ImpostorFit fit(Matrix4::product(view.projection, view.base), frustum, width, height);
+    Balls balls;
+    while (static_cast<int>(balls.places.size()) < count) {
+        Ball at{place(random), place(random), place(random)};
+        float dx = bend(random);
+        float dy = bend(random);
+        float dz = bend(random);
+        std::vector<Ball> walk;
+        for (int k = 0; k < walkLength && fit.fits(at.x, at.y, at.z, ballRadius); ++k) {
+            walk.push_back(at);
+            dx += bend(random);
+            dy += bend(random);
+            dz += bend(random);
+            const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+            const float stride = step(random) / length;
+            at = {at.x + dx * stride, at.y + dy * stride, at.z + dz * stride};
+        }
+        if (static_cast<int>(walk.size()) == walkLength) {
+            const bool red = isRed(random);
+            balls.places.insert(balls.places.end(), walk.begin(), walk.end());
+            balls.red.insert(balls.red.end(), walk.size(), red);
+        }
+    }
+    return balls;
+}
+
 void drawMeshes(const View& view, const Balls& balls) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
@@ -89,9 +126,9 @@ void drawMeshes(const View& view, const Balls& balls) {
     glDisable(GL_CULL_FACE);
 }
 
-// Each run of one colour in one draw.
+// Each run of one colour in one draw, four spheres to a sprite where grouped.
 void drawImpostors(SphereImpostors& impostors, const View& view, const Balls& balls,
-                   const SphereImpostors::Raster& raster) {
+                   const SphereImpostors::Raster& raster, bool grouped) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
@@ -107,8 +144,8 @@ void drawImpostors(SphereImpostors& impostors, const View& view, const Balls& ba
         while (end < balls.places.size() && balls.red[end] == balls.red[first]) {
             ++end;
         }
-        impostors.draw(buffer, sizeof(Ball), first, end - first,
-                       balls.red[first] ? red : ownColour);
+        impostors.draw(buffer, sizeof(Ball), first, end - first, balls.red[first] ? red : ownColour,
+                       grouped);
         first = end;
     }
     impostors.end();
@@ -172,7 +209,26 @@ TEST_P(SphereImpostorTest, CoversThePixelsOfTheMeshAtItsDepths) {
         // The spheres cover a good part of the window, both colours among them.
         EXPECT_GT(meshes.covered(), 100000) << "round " << round;
         EXPECT_GT(meshes.colour.count({255, 0, 0}), 10000) << "round " << round;
-        const DepthPicture sprites = drawn([&] { drawImpostors(impostors, view, balls, raster); });
+        const DepthPicture sprites =
+            drawn([&] { drawImpostors(impostors, view, balls, raster, false); });
+        const DepthPicture::Differences d = meshes.differencesFrom(sprites);
+        EXPECT_EQ(d.colour, 0) << "round " << round;
+        EXPECT_EQ(d.depth, 0) << "round " << round;
+    }
+}
+
+// Walks of spheres a few pixels apart, as dense trails lie, four to a sprite: each pixel must be
+// the nearest facet among the four and among the sprites before, to the bit.
+TEST_P(SphereImpostorTest, CoversThePixelsOfTheMeshAtItsDepthsFourSpheresToASprite) {
+    std::mt19937 random(47);
+    for (int round = 0; round < 4; ++round) {
+        const View view = randomView(random, raster.width, raster.height);
+        const Balls balls = walkedBalls(random, view, raster.width, raster.height, 2000);
+        const DepthPicture meshes = drawn([&] { drawMeshes(view, balls); });
+        EXPECT_GT(meshes.covered(), 20000) << "round " << round;
+        EXPECT_GT(meshes.colour.count({255, 0, 0}), 2000) << "round " << round;
+        const DepthPicture sprites =
+            drawn([&] { drawImpostors(impostors, view, balls, raster, true); });
         const DepthPicture::Differences d = meshes.differencesFrom(sprites);
         EXPECT_EQ(d.colour, 0) << "round " << round;
         EXPECT_EQ(d.depth, 0) << "round " << round;
