@@ -89,23 +89,32 @@ layout(location = 2) in vec3 point2;
 layout(location = 3) in vec3 point3;
 flat out vec4 sphereCentres[4];
 flat out vec4 sphereReaches;
+// The box over the images so far, in normalised device coordinates.
+vec2 low = vec2(1e30);
+vec2 high = vec2(-1e30);
+vec4 boxed(vec3 point, out float reach) {
+    vec2 extent;
+    vec4 centre = placedSphere(point, extent, reach);
+    vec2 at = centre.xy / centre.w;
+    low = min(low, at - extent);
+    high = max(high, at + extent);
+    return centre;
+}
 void main() {
-    vec2 extents[4];
-    sphereCentres[0] = placedSphere(point0, extents[0], sphereReaches.x);
-    sphereCentres[1] = placedSphere(point1, extents[1], sphereReaches.y);
-    sphereCentres[2] = placedSphere(point2, extents[2], sphereReaches.z);
-    sphereCentres[3] = placedSphere(point3, extents[3], sphereReaches.w);
-    // The square over the four images, a pixel more on each side, as a single sprite has.
-    vec2 low = vec2(1e30);
-    vec2 high = vec2(-1e30);
-    for (int k = 0; k < 4; ++k) {
-        vec2 at = sphereCentres[k].xy / sphereCentres[k].w;
-        low = min(low, at - extents[k]);
-        high = max(high, at + extents[k]);
-    }
-    // A point is drawn where its centre lies in view; the spheres lie wholly in view, so their
+    float reach0;
+    float reach1;
+    float reach2;
+    float reach3;
+    vec4 first = boxed(point0, reach0);
+    sphereCentres[0] = first;
+    sphereCentres[1] = boxed(point1, reach1);
+    sphereCentres[2] = boxed(point2, reach2);
+    sphereCentres[3] = boxed(point3, reach3);
+    sphereReaches = vec4(reach0, reach1, reach2, reach3);
+    // The square over the four images, a pixel more on each side, as a single sprite has. A
+    // point is drawn where its centre lies in view; the spheres lie wholly in view, so their
     // box's centre does, at the first sphere's depth, which the fragments replace.
-    gl_Position = vec4(0.5 * (low + high), sphereCentres[0].z / sphereCentres[0].w, 1.0);
+    gl_Position = vec4(0.5 * (low + high), first.z / first.w, 1.0);
     vec2 size = (high - low) * abs(viewportScale);
     gl_PointSize = max(size.x, size.y) + 2.0;
 }
@@ -442,16 +451,21 @@ void main() {
     float best = 2.0;
     bool covered = false;
     for (int tries = 0; tries < 4; ++tries) {
-        int k = 0;
-        for (int other = 1; other < 4; ++other) {
-            k = entries[other] < entries[k] ? other : k;
-        }
-        if (entries[k] > min(drawn, best) + depthSlack) {
+        // The sphere the ray enters first of those not yet looked at, chosen without indexing
+        // by it: llvmpipe would fetch each fragment's own element.
+        float first = min(min(entries.x, entries.y), min(entries.z, entries.w));
+        if (first > min(drawn, best) + depthSlack) {
             break;
         }
-        entries[k] = 4.0;
-        centre = sphereCentres[k];
-        reach = sphereReaches[k];
+        bvec4 chosen = equal(entries, vec4(first));
+        chosen.y = chosen.y && !chosen.x;
+        chosen.z = chosen.z && !chosen.x && !chosen.y;
+        chosen.w = chosen.w && !chosen.x && !chosen.y && !chosen.z;
+        entries = mix(entries, vec4(4.0), chosen);
+        centre = chosen.x ? sphereCentres[0]
+                          : (chosen.y ? sphereCentres[1]
+                                      : (chosen.z ? sphereCentres[2] : sphereCentres[3]));
+        reach = dot(sphereReaches, vec4(chosen));
         vec3 hit;
         vec3 closest;
         meetsRound(hit, closest);

@@ -331,10 +331,10 @@ TEST(DrawListBuilder, MarksCulledMeshRunsWithTheCellOfTheEyesDirection) {
     EXPECT_GT(impostorRuns, 0);
 }
 
-// Where four consecutive points of an impostor run lie within a ball's diameter of the first,
+// Where four consecutive points of an impostor run lie within 1.5 ball diameters of the first,
 // they are drawn in one sprite: a run splits into grouped runs of whole fours and runs of points
 // drawn one each, in order, and a run that the mesh draws is never grouped.
-TEST(DrawListBuilder, GroupsImpostorPointsFourToASpriteWhereFourLieWithinADiameter) {
+TEST(DrawListBuilder, GroupsImpostorPointsFourToASpriteWhereFourLieClose) {
     const float xs[] = {0.0f,  0.02f, 0.04f, 0.06f, 0.08f, 0.10f, 0.5f,
                         0.52f, 0.54f, 0.56f, 0.58f, 0.6f,  0.7f};
     Projectile projectile;

@@ -72,11 +72,11 @@ Balls randomBalls(std::mt19937& random, const View& view, int width, int height,
 }
 
 // Spheres along random walks of small steps, as a trail lies where the program draws fast:
-// walks of walkLength, each in one colour, with every four from a walk's start within a
-// diameter of their first.
+// walks of walkLength, each in one colour, with every four from a walk's start within the span
+// that the draw list groups.
 Balls walkedBalls(std::mt19937& random, const View& view, int width, int height, int count) {
-    constexpr int walkLength = 40;       // spheres, a multiple of four
-    constexpr float longestStep = 0.03f; // scene units: three steps stay within a diameter
+    constexpr int walkLength = 40; // spheres, a multiple of four
+    constexpr float longestStep = static_cast<float>(ImpostorFit::groupSpan / 3.0); // scene units
     std::uniform_real_distribution<float> place(-0.8f, 0.8f);
     std::uniform_real_distribution<float> step(0.004f, longestStep);
     std::normal_distribution<float> bend(0.0f, 0.3f);
