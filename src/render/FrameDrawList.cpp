@@ -126,16 +126,22 @@ void FrameDrawList::addTrailRuns(const TrailDraw& draw, std::size_t first, std::
         if (runStart >= runEnd) {
             break;
         }
-        if (frustum.excludesBox(trail.runBounds(run), radius)) {
+        const RunBounds& bounds = trail.runBounds(run);
+        if (frustum.excludesBox(bounds, radius)) {
             continue;
         }
+        // A run whose box lies wholly in view, as most do while the view holds the arcs, needs
+        // no test of each point against the planes.
+        const bool inside = frustum.boxWhollyInside(bounds, radius);
         for (std::size_t i = runStart; i < runEnd; ++i) {
             const TrailPoint& p = trail[i];
-            if (frustum.excludesSphere(p.x, p.y, p.z, radius)) {
+            if (!inside && frustum.excludesSphere(p.x, p.y, p.z, radius)) {
                 continue;
             }
-            const bool culled = frustum.sphereBeyondNearPlane(p.x, p.y, p.z, radius);
-            const bool impostor = culled && drawsImpostors && fit.fits(p.x, p.y, p.z, radius);
+            const bool culled = inside || frustum.sphereBeyondNearPlane(p.x, p.y, p.z, radius);
+            const bool impostor =
+                culled && drawsImpostors &&
+                (inside ? fit.fitsInside(p.x, p.y, p.z, radius) : fit.fits(p.x, p.y, p.z, radius));
             // A point wholly beyond the near plane shows only the triangles that face the eye.
             const int facing =
                 culled && !impostor && frustum.hasEye

@@ -26,9 +26,10 @@ ImpostorFit::ImpostorFit(const Matrix4& linear, const ViewFrustum& frustum, int 
 }
 
 bool ImpostorFit::fits(float x, float y, float z, double radius) const {
-    if (!frustum.sphereWhollyInside(x, y, z, radius)) {
-        return false;
-    }
+    return frustum.sphereWhollyInside(x, y, z, radius) && fitsInside(x, y, z, radius);
+}
+
+bool ImpostorFit::fitsInside(float x, float y, float z, double radius) const {
     // The sprite's size as the vertex shader bounds it: for a centre in view, |cx| <= cw, so
     // the reach in x is at most radius (|rx| + |rw|) / (cw - radius |rw|), and so in y.
     const double centreW = w[0] * static_cast<double>(x) + w[1] * static_cast<double>(y) +

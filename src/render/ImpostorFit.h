@@ -16,11 +16,12 @@ class ImpostorFit {
     // 32 bits, and every GL draws points this wide.
     static constexpr double largestSprite = 60.0;
     // Where a trail lies dense, groupSize consecutive points whose centres lie within groupSpan
-    // (scene units: a ball's diameter) of the first are drawn in one sprite, no wider than
-    // largestGroupSprite pixels: four images no wider than largestSprite, whose centres lie
-    // within about one image's width of one another.
+    // (scene units: one and a half diameters of a ball) of the first are drawn in one sprite, no
+    // wider than largestGroupSprite pixels: four images no wider than largestSprite, whose
+    // centres lie within about one and a half images' widths of the first. A fragment works with
+    // the corners of only the spheres whose images hold it, so its products keep to 32 bits.
     static constexpr std::size_t groupSize = 4;
-    static constexpr double groupSpan = 2.0 * static_cast<double>(ballSphereRadius);
+    static constexpr double groupSpan = 3.0 * static_cast<double>(ballSphereRadius);
     static constexpr double largestGroupSprite = 3.0 * largestSprite;
 
     // For a view of this model-view-projection and frustum, drawn into a viewport of width by
@@ -29,6 +30,8 @@ class ImpostorFit {
 
     // Whether the sphere of radius around (x, y, z) is drawn as an impostor.
     bool fits(float x, float y, float z, double radius) const;
+    // The same for a sphere known to lie wholly inside the frustum.
+    bool fitsInside(float x, float y, float z, double radius) const;
 
   private:
     const ViewFrustum& frustum;

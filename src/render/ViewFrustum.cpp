@@ -165,16 +165,47 @@ bool ViewFrustum::sphereWhollyInside(float x, float y, float z, double radius) c
     return true;
 }
 
-bool ViewFrustum::excludesBox(const RunBounds& box, double radius) const {
-    if (!box.finite) {
-        return false;
-    }
+namespace {
+
+// The reach of the largest sphere centred in the box, for coordinates as large as its corners'.
+double boxReach(const RunBounds& box, double radius, double translationSize) {
     double size = translationSize;
     for (int axis = 0; axis < 3; ++axis) {
         size += std::max(std::fabs(static_cast<double>(box.lo[axis])),
                          std::fabs(static_cast<double>(box.hi[axis])));
     }
-    const double limit = -reach(radius, size);
+    return reach(radius, size);
+}
+
+} // namespace
+
+bool ViewFrustum::boxWhollyInside(const RunBounds& box, double radius) const {
+    if (!box.finite) {
+        return false;
+    }
+    // The plane's value is least at the box's corner nearest it, and a point's own sum may round
+    // below the corner's by an ulp of it; far less than this slack, in scene units.
+    constexpr double roundingSlack = 1e-9;
+    const double limit = boxReach(box, radius, translationSize) + roundingSlack;
+    for (const double* plane : planes) {
+        double distance = plane[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            const float corner = plane[axis] >= 0.0 ? box.lo[axis] : box.hi[axis];
+            distance += plane[axis] * static_cast<double>(corner);
+        }
+        // Written so that a NaN never passes.
+        if (!(distance > limit)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ViewFrustum::excludesBox(const RunBounds& box, double radius) const {
+    if (!box.finite) {
+        return false;
+    }
+    const double limit = -boxReach(box, radius, translationSize);
     for (const double* plane : planes) {
         // The corner farthest along the inward normal: if even it lies outside, all the box does.
         double distance = plane[3];

@@ -35,4 +35,7 @@ class ViewFrustum {
     // Whether the sphere of radius around (x, y, z) lies wholly inside every plane, with the
     // same margin: no GL clipping touches it.
     bool sphereWhollyInside(float x, float y, float z, double radius) const;
+    // Whether every sphere of radius centred in box lies wholly inside, as sphereWhollyInside
+    // tells of each: then none is excluded and each lies beyond the near plane.
+    bool boxWhollyInside(const RunBounds& box, double radius) const;
 };

@@ -183,6 +183,7 @@ struct BoxCase {
     std::string name;
     RunBounds box;
     bool excluded;
+    bool whollyInside;
 };
 
 void PrintTo(const BoxCase& c, std::ostream* os) {
@@ -195,27 +196,47 @@ TEST_P(ViewFrustumBox, ExcludesOnlyBoxesWhollyOutside) {
     EXPECT_EQ(programFrustum().excludesBox(GetParam().box, radius), GetParam().excluded);
 }
 
+// A box wholly inside passes every sphere centred in it as wholly inside, its corners' too.
+TEST_P(ViewFrustumBox, TellsBoxesWhollyInsideOnlyWhereEverySphereInThemIs) {
+    const ViewFrustum frustum = programFrustum();
+    const RunBounds& box = GetParam().box;
+    EXPECT_EQ(frustum.boxWhollyInside(box, radius), GetParam().whollyInside);
+    if (GetParam().whollyInside) {
+        for (int corner = 0; corner < 8; ++corner) {
+            EXPECT_TRUE(frustum.sphereWhollyInside((corner & 1) != 0 ? box.hi[0] : box.lo[0],
+                                                   (corner & 2) != 0 ? box.hi[1] : box.lo[1],
+                                                   (corner & 4) != 0 ? box.hi[2] : box.lo[2],
+                                                   radius))
+                << "corner " << corner;
+        }
+    }
+}
+
 // Boxes are axis-aligned in the world; the eye is turned, so each case is a world box around
 // two points the eye sees.
 INSTANTIATE_TEST_SUITE_P(
     Cases, ViewFrustumBox,
     ::testing::Values(
-        BoxCase{"AroundTheCentre", boxAround({-1, -1, -21}, {1, 1, -19}), false},
+        BoxCase{"AroundTheCentre", boxAround({-1, -1, -21}, {1, 1, -19}), false, true},
         // Every corner lies outside the left or the right side, yet the box crosses the view.
-        BoxCase{"AcrossTheWholeView", boxAround({-500, -1, -21}, {500, 1, -19}), false},
-        BoxCase{"WhollyBehindTheEye", boxAround({-3, -3, 1}, {3, 3, 9}), true},
-        BoxCase{"FarBelowTheView", boxAround({-5, -300, -12}, {5, -100, -8}), true},
-        BoxCase{"FarBeyondTheFarPlane", boxAround({-5, -5, -300}, {5, 5, -120}), true},
-        BoxCase{"PointReachingIn", boxAround(beyondSide(0, touching), beyondSide(0, touching)),
+        BoxCase{"AcrossTheWholeView", boxAround({-500, -1, -21}, {500, 1, -19}), false, false},
+        BoxCase{"WhollyBehindTheEye", boxAround({-3, -3, 1}, {3, 3, 9}), true, false},
+        BoxCase{"FarBelowTheView", boxAround({-5, -300, -12}, {5, -100, -8}), true, false},
+        BoxCase{"FarBeyondTheFarPlane", boxAround({-5, -5, -300}, {5, 5, -120}), true, false},
+        BoxCase{"ReachingTheNearPlane", boxAround({0, 0, -21}, {0, 0, -nearZ - touching}), false,
                 false},
-        BoxCase{"PointOut", boxAround(beyondSide(3, clear), beyondSide(3, clear)), true},
+        BoxCase{"ReachingOutOfASide", boxAround({-1, -1, -21}, beyondSide(0, -touching)), false,
+                false},
+        BoxCase{"PointReachingIn", boxAround(beyondSide(0, touching), beyondSide(0, touching)),
+                false, false},
+        BoxCase{"PointOut", boxAround(beyondSide(3, clear), beyondSide(3, clear)), true, false},
         BoxCase{"NaNPointBehind",
                 [] {
                     RunBounds box = boxAround({-3, -3, 1}, {3, 3, 9});
                     box.include(TrailPoint(0.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f));
                     return box;
                 }(),
-                false}),
+                false, false}),
     [](const ::testing::TestParamInfo<BoxCase>& info) { return info.param.name; });
 
 // With the eye at the world's origin the coordinates are tiny, so no relative margin is left:
