@@ -244,6 +244,8 @@ int vertexAt(int ring, int slice) {
 // edges it lies nearest, then the far sides, then two slices off, which the narrow facets at the
 // poles need.
 const int tried = 11;
+const int stackSteps[tried] = int[tried](0, 0, 1, 1, 0, -1, 1, -1, -1, 0, 0);
+const int sliceSteps[tried] = int[tried](0, 1, 0, 1, -1, 0, -1, 1, -1, 2, -2);
 
 // The pixel drawn, and the ray through its centre in the spheres' own coordinates: where both
 // x - xn w and y - yn w vanish, for x, y and w a point's clip coordinates less its sphere's
@@ -354,14 +356,14 @@ bool missesMesh(vec3 closest) {
 }
 
 // The triangle of the sphere about centre that covers the pixel, if a front face does, found from
-// the facet about the round sphere's hit outwards; its vertices' window positions in found, in the
-// order GL takes them. Facet (stack, slice) is two triangles, with their vertices in the order GL
+// the facet about the round sphere's hit outwards; its vertices' window positions in v0, v1 and
+// v2, in the order GL takes them. Facet (stack, slice) is two triangles, with their vertices in the order GL
 // takes them from GLUT's strips: the first has the lower ring's vertex of the slice, the second
 // the upper ring's of the next slice; the top stack has only the first, the bottom stack only
 // the second. A triangle is tried at a time, the one the hit lies nearer first: llvmpipe runs
 // every branch that any fragment of a block takes, so that each try costs its three corners and
 // no more.
-bool facetTriangle(vec3 hit, out vec3 found[3]) {
+bool facetTriangle(vec3 hit, out vec3 v0, out vec3 v1, out vec3 v2) {
     float down = acos(clamp(hit.z / length(hit), -1.0, 1.0)) * float(stacks) / pi;
     float around = -atan(hit.y, hit.x) * float(slices) / (2.0 * pi);
     int stack = clamp(int(down), 0, stacks - 1);
@@ -370,25 +372,25 @@ bool facetTriangle(vec3 hit, out vec3 found[3]) {
     slice = slice < 0 ? slice + slices : min(slice, slices - 1);
     int up = fract(down) < 0.5 ? -1 : 1;
     int side = fract(around) < 0.5 ? -1 : 1;
-    ivec2 neighbours[tried] = ivec2[tried](ivec2(0, 0), ivec2(0, side), ivec2(up, 0),
-                                           ivec2(up, side), ivec2(0, -side), ivec2(-up, 0),
-                                           ivec2(up, -side), ivec2(-up, side), ivec2(-up, -side),
-                                           ivec2(0, 2 * side), ivec2(0, -2 * side));
     int nearerPart = fract(around) > fract(down) ? 1 : 0;
     ivec2 pixelAt = ivec2(column, row) * 256;
-    found = vec3[3](vec3(0.0), vec3(0.0), vec3(0.0));
+    v0 = vec3(0.0);
+    v1 = vec3(0.0);
+    v2 = vec3(0.0);
     for (int n = 0; n < 2 * tried; ++n) {
-        int s = stack + neighbours[n / 2].x;
+        int s = stack + stackSteps[n / 2] * up;
         int part = (n % 2) ^ nearerPart;
         if (s < 0 || s >= stacks || (s == 0 && part == 1) || (s == stacks - 1 && part == 0)) {
             continue;
         }
-        int sl = (slice + neighbours[n / 2].y + slices) % slices;
+        int sl = (slice + sliceSteps[n / 2] * side + slices) % slices;
         Corner a = corner(part == 0 ? vertexAt(s + 1, sl) : vertexAt(s + 1, sl + 1), pixelAt);
         Corner b = corner(vertexAt(s, sl), pixelAt);
         Corner c = corner(part == 0 ? vertexAt(s + 1, sl + 1) : vertexAt(s, sl + 1), pixelAt);
         if (frontCovers(a, b, c)) {
-            found = vec3[3](a.window, b.window, c.window);
+            v0 = a.window;
+            v1 = b.window;
+            v2 = c.window;
             return true;
         }
     }
@@ -416,11 +418,13 @@ void main() {
     if (entryDepth(closest) > drawnDepth() + depthSlack) {
         discard;
     }
-    vec3 found[3];
-    if (!facetTriangle(hit, found)) {
+    vec3 v0;
+    vec3 v1;
+    vec3 v2;
+    if (!facetTriangle(hit, v0, v1, v2)) {
         discard;
     }
-    float depth = depthAt(found[0], found[1], found[2], px, py);
+    float depth = depthAt(v0, v1, v2, px, py);
     gl_FragDepth = depth;
     pixel = vec4(runColour, 1.0);
 }
@@ -469,9 +473,11 @@ void main() {
         vec3 hit;
         vec3 closest;
         meetsRound(hit, closest);
-        vec3 found[3];
-        if (!missesMesh(closest) && facetTriangle(hit, found)) {
-            float depth = depthAt(found[0], found[1], found[2], px, py);
+        vec3 v0;
+        vec3 v1;
+        vec3 v2;
+        if (!missesMesh(closest) && facetTriangle(hit, v0, v1, v2)) {
+            float depth = depthAt(v0, v1, v2, px, py);
             // The four share one colour, so that at a tie either shows the same.
             if (depth < best) {
                 best = depth;
