@@ -179,6 +179,14 @@ void FrameDrawList::addTrailRuns(const TrailDraw& draw, std::size_t first, std::
 
 void FrameDrawList::groupImpostorRuns(const Trail& trail, std::size_t from,
                                       std::vector<TrailRun>& runs) {
+    // The layer's top-ups of a few points, and every list of a back end that draws no
+    // impostors, split no run: they are left as they are, uncopied.
+    const bool splits = std::any_of(
+        runs.begin() + static_cast<std::ptrdiff_t>(from), runs.end(),
+        [](const TrailRun& run) { return run.impostor && run.count >= ImpostorFit::groupSize; });
+    if (!splits) {
+        return;
+    }
     const auto compact = [&](std::size_t first) {
         const TrailPoint& a = trail[first];
         for (std::size_t k = 1; k < ImpostorFit::groupSize; ++k) {

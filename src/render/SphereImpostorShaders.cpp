@@ -357,10 +357,10 @@ bool missesMesh(vec3 closest) {
 
 // The triangle of the sphere about centre that covers the pixel, if a front face does, found from
 // the facet about the round sphere's hit outwards; its vertices' window positions in v0, v1 and
-// v2, in the order GL takes them. Facet (stack, slice) is two triangles, with their vertices in the order GL
-// takes them from GLUT's strips: the first has the lower ring's vertex of the slice, the second
-// the upper ring's of the next slice; the top stack has only the first, the bottom stack only
-// the second. A triangle is tried at a time, the one the hit lies nearer first: llvmpipe runs
+// v2, in the order GL takes them. Facet (stack, slice) is two triangles, with their vertices in
+// the order GL takes them from GLUT's strips: the first has the lower ring's vertex of the slice,
+// the second the upper ring's of the next slice; the top stack has only the first, the bottom
+// stack only the second. A triangle is tried at a time, the one the hit lies nearer first: llvmpipe runs
 // every branch that any fragment of a block takes, so that each try costs its three corners and
 // no more.
 bool facetTriangle(vec3 hit, out vec3 v0, out vec3 v1, out vec3 v2) {

@@ -156,6 +156,8 @@ void drawImpostors(SphereImpostors& impostors, const View& view, const Balls& ba
 // copied into it, colour and depth.
 enum class Target { window, layer };
 
+using MakeBalls = Balls (*)(std::mt19937&, const View&, int, int, int);
+
 class SphereImpostorTest : public ::testing::TestWithParam<Target> {
   protected:
     void SetUp() override {
@@ -191,6 +193,26 @@ class SphereImpostorTest : public ::testing::TestWithParam<Target> {
         return DepthPicture::capture();
     }
 
+    // Four random views onto 2000 spheres from makeBalls, drawn as the mesh and as impostors (four
+    // to a sprite where grouped): every pixel's colour and depth must be the mesh's. The mesh must
+    // cover at least leastCovered pixels, leastRed of them red, so that both colours meet.
+    void expectThePixelsOfTheMesh(unsigned seed, MakeBalls makeBalls, bool grouped,
+                                  int leastCovered, int leastRed) {
+        std::mt19937 random(seed);
+        for (int round = 0; round < 4; ++round) {
+            const View view = randomView(random, raster.width, raster.height);
+            const Balls balls = makeBalls(random, view, raster.width, raster.height, 2000);
+            const DepthPicture meshes = drawn([&] { drawMeshes(view, balls); });
+            EXPECT_GT(meshes.covered(), leastCovered) << "round " << round;
+            EXPECT_GT(meshes.colour.count({255, 0, 0}), leastRed) << "round " << round;
+            const DepthPicture sprites =
+                drawn([&] { drawImpostors(impostors, view, balls, raster, grouped); });
+            const DepthPicture::Differences d = meshes.differencesFrom(sprites);
+            EXPECT_EQ(d.colour, 0) << "round " << round;
+            EXPECT_EQ(d.depth, 0) << "round " << round;
+        }
+    }
+
     SphereImpostors impostors;
     SphereImpostors::Raster raster;
     StaticLayer layer;
@@ -199,40 +221,15 @@ class SphereImpostorTest : public ::testing::TestWithParam<Target> {
 // Random views from every side onto 2000 spheres that cross one another, in two colours: the
 // sprites' fragments must find the very pixels of the mesh's front faces, by the rasteriser's
 // own fill rule where a pixel centre lies on an edge, and their depths to the bit, which decide
-// between crossing spheres of both colours.
+// between crossing spheres of both colours. The spheres cover a good part of the window.
 TEST_P(SphereImpostorTest, CoversThePixelsOfTheMeshAtItsDepths) {
-    std::mt19937 random(31);
-    for (int round = 0; round < 4; ++round) {
-        const View view = randomView(random, raster.width, raster.height);
-        const Balls balls = randomBalls(random, view, raster.width, raster.height, 2000);
-        const DepthPicture meshes = drawn([&] { drawMeshes(view, balls); });
-        // The spheres cover a good part of the window, both colours among them.
-        EXPECT_GT(meshes.covered(), 100000) << "round " << round;
-        EXPECT_GT(meshes.colour.count({255, 0, 0}), 10000) << "round " << round;
-        const DepthPicture sprites =
-            drawn([&] { drawImpostors(impostors, view, balls, raster, false); });
-        const DepthPicture::Differences d = meshes.differencesFrom(sprites);
-        EXPECT_EQ(d.colour, 0) << "round " << round;
-        EXPECT_EQ(d.depth, 0) << "round " << round;
-    }
+    expectThePixelsOfTheMesh(31, randomBalls, false, 100000, 10000);
 }
 
 // Walks of spheres a few pixels apart, as dense trails lie, four to a sprite: each pixel must be
 // the nearest facet among the four and among the sprites before, to the bit.
 TEST_P(SphereImpostorTest, CoversThePixelsOfTheMeshAtItsDepthsFourSpheresToASprite) {
-    std::mt19937 random(47);
-    for (int round = 0; round < 4; ++round) {
-        const View view = randomView(random, raster.width, raster.height);
-        const Balls balls = walkedBalls(random, view, raster.width, raster.height, 2000);
-        const DepthPicture meshes = drawn([&] { drawMeshes(view, balls); });
-        EXPECT_GT(meshes.covered(), 20000) << "round " << round;
-        EXPECT_GT(meshes.colour.count({255, 0, 0}), 2000) << "round " << round;
-        const DepthPicture sprites =
-            drawn([&] { drawImpostors(impostors, view, balls, raster, true); });
-        const DepthPicture::Differences d = meshes.differencesFrom(sprites);
-        EXPECT_EQ(d.colour, 0) << "round " << round;
-        EXPECT_EQ(d.depth, 0) << "round " << round;
-    }
+    expectThePixelsOfTheMesh(47, walkedBalls, true, 20000, 2000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, SphereImpostorTest,
