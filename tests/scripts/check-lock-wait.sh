@@ -42,10 +42,11 @@ Dir::State::status "$root/var/lib/dpkg/status";
 EOF
 export APT_CONFIG=$root/apt.conf
 
-# Waits until the file holds the text, for at most 30 s, and no longer than the process with the
-# given id, which writes the file, runs.
+# Waits until the file holds the text, for at most 90 s, and no longer than the process with the
+# given id, which writes the file, runs. apt-get update runs before the wait begins, and on a
+# machine busy with other builds it once took more than 30 s to get there.
 wait_for() { # FILE TEXT PROCESS
-    for _ in $(seq 1 300); do
+    for _ in $(seq 1 900); do
         grep -qF "$2" "$1" 2>/dev/null && return 0
         kill -0 "$3" 2>/dev/null || break
         sleep 0.1
