@@ -89,7 +89,7 @@ std::string GpuDrawer::build() {
              ball.triangles.data(), ball.triangles.size(), GL_TRIANGLES, true);
     // The trail's batch: the sphere again and again, each copy's vertices numbered on from the
     // last's; its indices for the whole spheres, then the same batch of each facing cell's
-    // triangles, some 4 MiB in all, sent a batch at a time so that the program's own memory
+    // triangles, some 15 MiB in all, sent a batch at a time so that the program's own memory
     // never holds them at once.
     std::vector<ShapeVertex> batchPoints;
     for (std::size_t k = 0; k < spheresPerInstance; ++k) {

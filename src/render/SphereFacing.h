@@ -13,7 +13,7 @@ class SphereFacing {
     // The directions are split by the cube's faces they pass through, each face into a square
     // of cells, small enough that each cell's triangles stay near a hemisphere's, few enough
     // that the trail's runs split at a cell's edge seldom.
-    static constexpr int cellsPerEdge = 4;
+    static constexpr int cellsPerEdge = 8;
     static constexpr int cellCount = 6 * cellsPerEdge * cellsPerEdge;
 
     // The cell of the direction (x, y, z), from a sphere's centre towards the eye; -1 where it
