@@ -360,9 +360,9 @@ bool missesMesh(vec3 closest) {
 // v2, in the order GL takes them. Facet (stack, slice) is two triangles, with their vertices in
 // the order GL takes them from GLUT's strips: the first has the lower ring's vertex of the slice,
 // the second the upper ring's of the next slice; the top stack has only the first, the bottom
-// stack only the second. A triangle is tried at a time, the one the hit lies nearer first: llvmpipe runs
-// every branch that any fragment of a block takes, so that each try costs its three corners and
-// no more.
+// stack only the second. A triangle is tried at a time, the one the hit lies nearer first:
+// llvmpipe runs every branch that any fragment of a block takes, so that each try costs its
+// three corners and no more.
 bool facetTriangle(vec3 hit, out vec3 v0, out vec3 v1, out vec3 v2) {
     float down = acos(clamp(hit.z / length(hit), -1.0, 1.0)) * float(stacks) / pi;
     float around = -atan(hit.y, hit.x) * float(slices) / (2.0 * pi);
